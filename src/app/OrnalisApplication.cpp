@@ -1,0 +1,25 @@
+#include "app/OrnalisApplication.h"
+
+#include <cstdio>
+
+OrnalisApplication::OrnalisApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool OrnalisApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        if (errorHandler_) {
+            try {
+                errorHandler_(error);
+            } catch (...) {
+                // The handler itself failed (no log, no box): the program still goes on.
+                std::fputs("ornalis: the error handler failed\n", stderr);
+            }
+        } else {
+            // Before the handler is installed errors are not logged, only reported.
+            std::fputs("ornalis: unhandled error during start-up\n", stderr);
+        }
+    }
+    return false;
+}

@@ -1,0 +1,85 @@
+#include "app/StartUp.h"
+
+#include "app/OrnalisApplication.h"
+#include "app/ProgramContext.h"
+#include "app/SingleInstance.h"
+#include "app/TavoType.h"
+#include "app/tExceptClass.h"
+#include "app/uOrnalis.h"
+#include "common/AppPaths.h"
+#include "common/CodePage.h"
+#include "common/ErrorBox.h"
+#include "common/Sound.h"
+#include "common/SystemMessageService.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace StartUp {
+
+namespace {
+
+// The program's own file must be readable and carry its embedded resources; a build that lost
+// them would show a broken window, so it does not start.
+bool SelfCheck() {
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    return executable.isReadable() && QFile::exists(QStringLiteral(":/sounds/TAVOMESSAGE.wav"));
+}
+
+} // namespace
+
+bool CheckSingleInstance(MessageService& messages, const QString& name, int size) {
+    using SingleInstance::tInstanceCheck;
+    switch (SingleInstance::Acquire(name, size, SingleInstance::RuntimeFolder())) {
+    case tInstanceCheck::First:
+        return true;
+    case tInstanceCheck::AlreadyRunning:
+        return false;
+    case tInstanceCheck::IncorrectParameter:
+        TavoUnit::ShowErrorBox(messages, QStringLiteral("Incorrect parameter"), TavoType::ProgramName);
+        break;
+    case tInstanceCheck::AllocationFailed:
+        TavoUnit::ShowErrorBox(messages, QStringLiteral("Invalid memory allocate."), TavoType::ProgramName);
+        break;
+    }
+    std::_Exit(0);
+}
+
+int Run(int argc, char** argv) {
+    OrnalisApplication app(argc, argv);
+    const QString executable = QCoreApplication::applicationFilePath();
+    SystemMessageService messages;
+
+    TavoType::ProgramName = QStringLiteral("Ornalis");
+    QCoreApplication::setApplicationName(QStringLiteral("ornalis"));
+
+    if (!SelfCheck()) {
+        std::fputs("ornalis: the program's own resources are missing\n", stderr);
+        return 0;
+    }
+    if (!CheckSingleInstance(messages, QString::fromLatin1(kInstanceName), kInstanceSize))
+        return 0;
+
+    TavoUnit::PlayResourceSound(QStringLiteral("TavoMessage"));
+
+    uData::tSettingsFile settingsFile(AppPaths::settingsPath(executable));
+    uData::tProgramSettings settings;
+    settingsFile.LoadSettings(settings, TavoUnit::DetectCodePageClass());
+
+    TavoType::LogFileName = AppPaths::logPath(executable);
+
+    tExceptClass handler(messages, TavoType::LogFileName, QFileInfo(executable).fileName());
+    app.setErrorHandler([&handler](const std::exception_ptr& error) { handler.LogException(error); });
+
+    tProgramContext context{settingsFile, settings, messages, handler};
+    TfrmOrnalis frmOrnalis(context);
+    frmOrnalis.show();
+
+    app.exec();
+    return 0;
+}
+
+} // namespace StartUp

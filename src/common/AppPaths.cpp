@@ -1,0 +1,55 @@
+#include "common/AppPaths.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <unistd.h>
+
+namespace AppPaths {
+
+namespace {
+
+QString xdgFolder(const char* variable, const QString& homeRelative) {
+    QString base = qEnvironmentVariable(variable);
+    // The XDG rules ignore relative paths.
+    if (base.isEmpty() || QDir::isRelativePath(base))
+        base = QDir::homePath() + QLatin1Char('/') + homeRelative;
+    return QDir::cleanPath(base) + QStringLiteral("/ornalis");
+}
+
+} // namespace
+
+QString withExtension(const QString& path, const QString& extension) {
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString stem = dot > 0 ? name.left(dot) : name;
+    const QString folder = path.left(path.size() - name.size());
+    return folder + stem + extension;
+}
+
+bool folderWritable(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder.isEmpty() ? QStringLiteral(".") : folder);
+    return ::access(native.constData(), W_OK | X_OK) == 0;
+}
+
+QString besideExecutableOr(const QString& executablePath, const QString& extension,
+                           const QString& fallbackFolder) {
+    const QString beside = withExtension(executablePath, extension);
+    if (folderWritable(QFileInfo(beside).absolutePath()))
+        return beside;
+    return fallbackFolder + QStringLiteral("/ornalis") + extension;
+}
+
+QString configFolder() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
+QString stateFolder() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+
+QString settingsPath(const QString& executablePath) {
+    return besideExecutableOr(executablePath, QStringLiteral(".ini"), configFolder());
+}
+
+QString logPath(const QString& executablePath) {
+    return besideExecutableOr(executablePath, QStringLiteral(".log"), stateFolder());
+}
+
+} // namespace AppPaths

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+// Where the program keeps its files: beside the executable as designed, or in the user's XDG
+// folders when the executable's folder cannot be written (an installed program).
+namespace AppPaths {
+
+// The path with its last extension replaced (or, without one, added): /opt/x/ornalis -> ornalis.ini.
+QString withExtension(const QString& path, const QString& extension);
+
+// True when new files can be created in the folder.
+bool folderWritable(const QString& folder);
+
+// exe-path-with-extension when its folder is writable, otherwise fallbackFolder/ornalis<extension>.
+QString besideExecutableOr(const QString& executablePath, const QString& extension, const QString& fallbackFolder);
+
+// $XDG_CONFIG_HOME/ornalis and $XDG_STATE_HOME/ornalis, with the XDG defaults under $HOME.
+QString configFolder();
+QString stateFolder();
+
+QString settingsPath(const QString& executablePath);
+QString logPath(const QString& executablePath);
+
+} // namespace AppPaths

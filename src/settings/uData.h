@@ -1,0 +1,72 @@
+#pragma once
+
+#include "picture/ImageParams.h"
+#include "title/TitleSettings.h"
+
+#include <QString>
+
+#include <stdexcept>
+
+class IniDocument;
+
+namespace uData {
+
+// Everything the settings file remembers.
+struct tProgramSettings {
+    bool Language = false; // false English, true Russian
+    bool Show = true;      // show the warning dialogs
+    tTitleSettings Title;
+    tImageParams ImageParams;
+    bool ImageParamsSaved = false; // [Image Params] has been written at least once
+
+    friend bool operator==(const tProgramSettings&, const tProgramSettings&) = default;
+};
+
+// A write the system refused. Its text names the file: "Unable to write to <path>".
+class SettingsWriteError : public std::runtime_error {
+public:
+    explicit SettingsWriteError(const QString& path);
+};
+
+// The settings file. Each procedure opens the file, reads or writes its keys and lets it go,
+// so a write reaches the disk at once and a later read sees it; reading never changes the file.
+// A write replaces the whole file atomically, keeping every line it does not touch byte for byte.
+class tSettingsFile {
+public:
+    // Fixes the path and notes whether the file exists now, for the rest of the run.
+    explicit tSettingsFile(QString path);
+
+    const QString& IniFileName() const { return path_; }
+    bool existedAtStart() const { return existedAtStart_; }
+
+    // [Parameters], [Text] and [Border]. Russian is kept only on a Cyrillic system
+    // (codePageClass 1); the file itself is not corrected.
+    void LoadSettings(tProgramSettings& settings, std::uint8_t codePageClass) const;
+    void LoadImageParams(tProgramSettings& settings) const;
+
+    void SaveLanguageSetting(const tProgramSettings& settings) const;
+    void SaveShowSetting(const tProgramSettings& settings) const;
+    void SaveBackgroundSetting(const tProgramSettings& settings) const;
+    void SaveFontSettings(const tProgramSettings& settings) const;
+    void SaveAlignmentSettings(const tProgramSettings& settings) const;
+    void SaveTitleSettings(const tProgramSettings& settings) const;
+    void SaveBorderSettings(const tProgramSettings& settings) const;
+    void SaveImageParams(tProgramSettings& settings) const;
+
+private:
+    struct Entry {
+        const char* key;
+        QByteArray value;
+    };
+
+    IniDocument read() const;
+    void write(const char* section, std::initializer_list<Entry> entries) const;
+
+    QString path_;
+    bool existedAtStart_;
+};
+
+// The title look that "Set default parameters" brings back and a first start uses.
+inline const tTitleSettings DefaultTitleSettings{};
+
+} // namespace uData

@@ -1,0 +1,261 @@
+#include "settings/uData.h"
+
+#include "common/AppPaths.h"
+#include "support/TempFolder.h"
+
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using uData::tProgramSettings;
+using uData::tSettingsFile;
+
+class SettingsFile : public ::testing::Test {
+protected:
+    QString iniPath() const { return folder.path(QStringLiteral("ornalis.ini")); }
+    void writeIni(const QByteArray& text) const { folder.write(QStringLiteral("ornalis.ini"), text); }
+    QByteArray iniText() const { return folder.read(QStringLiteral("ornalis.ini")); }
+
+    tProgramSettings load(std::uint8_t codePageClass = 1) const {
+        const tSettingsFile file(iniPath());
+        tProgramSettings s;
+        file.LoadSettings(s, codePageClass);
+        file.LoadImageParams(s);
+        return s;
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(SettingsFile, MissingFileGivesEveryDefaultAndStaysMissing) {
+    const tSettingsFile file(iniPath());
+    EXPECT_FALSE(file.existedAtStart());
+    const tProgramSettings s = load();
+
+    EXPECT_FALSE(s.Language);
+    EXPECT_TRUE(s.Show);
+    EXPECT_EQ(s.Title.Name, QStringLiteral("Times New Roman"));
+    EXPECT_EQ(s.Title.Size, 11);
+    EXPECT_EQ(s.Title.Style, IniValues::tFontStyle{});
+    EXPECT_EQ(s.Title.Color, 0);
+    EXPECT_EQ(s.Title.Alignment, 2);
+    EXPECT_EQ(s.Title.Location, 1);
+    EXPECT_EQ(s.Title.Background, 16777215);
+    EXPECT_EQ(s.Title.BorderColor, 16777215);
+    EXPECT_EQ(s.Title.BorderSize, 5);
+    EXPECT_EQ(s.ImageParams.JPG_Quality, 10);
+    EXPECT_EQ(s.ImageParams.PNG_Level, 0);
+    EXPECT_TRUE(s.ImageParams.PNG_Color);
+    EXPECT_TRUE(s.ImageParams.GIF_Color);
+    EXPECT_FALSE(s.ImageParams.Original);
+    EXPECT_FALSE(s.ImageParamsSaved);
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+}
+
+TEST_F(SettingsFile, FirstWriteCreatesFileWithOnlyLanguage) {
+    const tSettingsFile file(iniPath());
+    file.SaveLanguageSetting(tProgramSettings{});
+    EXPECT_EQ(iniText(), "[Parameters]\nLanguage=0\n");
+    EXPECT_FALSE(file.existedAtStart()); // fixed when the file was first looked at
+    EXPECT_TRUE(tSettingsFile(iniPath()).existedAtStart());
+}
+
+TEST_F(SettingsFile, ReadsEveryKeyWithTheValueRules) {
+    writeIni("[parameters]\nlanguage=1\nShow=0\n"
+             "[TEXT]\nAlignment=0\nBackground=$FF\nColor=0x0000FF\nLocation=7\nName=DejaVu Sans\nSize=20\n"
+             "Style=1010\n"
+             "[Border]\nColor=128\nSize=0x10\n");
+    const tProgramSettings s = load(1);
+    EXPECT_TRUE(s.Language);
+    EXPECT_FALSE(s.Show);
+    EXPECT_EQ(s.Title.Alignment, 0);
+    EXPECT_EQ(s.Title.Background, 255);
+    EXPECT_EQ(s.Title.Color, 255);
+    EXPECT_EQ(s.Title.Location, 1); // any value but 0 is below
+    EXPECT_EQ(s.Title.Name, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(s.Title.Size, 20);
+    EXPECT_EQ(s.Title.Style, (IniValues::tFontStyle{true, false, true, false}));
+    EXPECT_EQ(s.Title.BorderColor, 128);
+    EXPECT_EQ(s.Title.BorderSize, 16);
+}
+
+TEST_F(SettingsFile, UnreadableValuesGiveTheirDefaults) {
+    const QByteArray garbage = QByteArray("\x00\xff\xfe", 3);
+    writeIni("[Parameters]\nLanguage=yes\nShow=" + garbage + "\n[Text]\nAlignment=left\nLocation=\nSize=big\n"
+             "Style=abc\nColor=1e3\n[Border]\nSize=99999999999\n");
+    const tProgramSettings s = load(1);
+    const tTitleSettings d;
+    EXPECT_FALSE(s.Language);
+    EXPECT_TRUE(s.Show);
+    EXPECT_EQ(s.Title.Alignment, d.Alignment);
+    EXPECT_EQ(s.Title.Location, d.Location);
+    EXPECT_EQ(s.Title.Size, d.Size);
+    EXPECT_EQ(s.Title.Style, IniValues::tFontStyle{});
+    EXPECT_EQ(s.Title.Color, d.Color);
+    EXPECT_EQ(s.Title.BorderSize, d.BorderSize);
+}
+
+TEST_F(SettingsFile, LocationZeroIsAbove) {
+    writeIni("[Text]\nLocation=0\n");
+    EXPECT_EQ(load().Title.Location, 0);
+}
+
+TEST_F(SettingsFile, RussianIsKeptOnlyOnACyrillicSystemAndTheFileIsNotCorrected) {
+    const QByteArray text = "[Parameters]\nLanguage=1\n";
+    writeIni(text);
+    EXPECT_TRUE(load(1).Language);
+    EXPECT_FALSE(load(0).Language);
+    EXPECT_FALSE(load(2).Language);
+    EXPECT_EQ(iniText(), text);
+}
+
+struct ImageParamsCase {
+    const char* name;
+    QByteArray section;
+    int quality;
+    int level;
+    bool savedBefore;
+};
+
+class ImageParamsRules : public SettingsFile, public ::testing::WithParamInterface<ImageParamsCase> {};
+
+TEST_P(ImageParamsRules, RangeAndSavedBeforeFlag) {
+    writeIni("[Image Params]\n" + GetParam().section);
+    const tProgramSettings s = load();
+    EXPECT_EQ(s.ImageParams.JPG_Quality, GetParam().quality);
+    EXPECT_EQ(s.ImageParams.PNG_Level, GetParam().level);
+    EXPECT_EQ(s.ImageParamsSaved, GetParam().savedBefore);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, ImageParamsRules, ::testing::Values(
+    ImageParamsCase{"QualityAbove100", "JPG_Quality=101\nPNG_Level=3\n", 10, 3, true},
+    ImageParamsCase{"QualityNegative", "JPG_Quality=-5\n", 10, 0, true},
+    ImageParamsCase{"QualityZeroKept", "JPG_Quality=0\n", 0, 0, true},
+    ImageParamsCase{"QualityHex", "JPG_Quality=0x32\n", 50, 0, true},
+    ImageParamsCase{"Quality100Kept", "JPG_Quality=100\nPNG_Level=9\n", 100, 9, true},
+    ImageParamsCase{"LevelTenIsZero", "JPG_Quality=80\nPNG_Level=10\n", 80, 0, true},
+    ImageParamsCase{"LevelNegativeIsZero", "JPG_Quality=80\nPNG_Level=-1\n", 80, 0, true},
+    ImageParamsCase{"MinusOneMeansNeverSaved", "JPG_Quality=-1\n", 10, 0, false},
+    ImageParamsCase{"UnreadableQualityNeverSaved", "JPG_Quality=high\n", 10, 0, false},
+    ImageParamsCase{"WithoutQualityNeverSaved", "Original=1\nGIF_Color=0\nPNG_Level=4\nPNG_Color=0\n", 10, 4, false}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST_F(SettingsFile, ImageParamsBooleansRead) {
+    writeIni("[Image Params]\nOriginal=1\nGIF_Color=0\nPNG_Color=0\nJPG_Quality=90\n");
+    const tProgramSettings s = load();
+    EXPECT_TRUE(s.ImageParams.Original);
+    EXPECT_FALSE(s.ImageParams.GIF_Color);
+    EXPECT_FALSE(s.ImageParams.PNG_Color);
+}
+
+TEST_F(SettingsFile, EachSaveWritesExactlyItsKeysInItsOrder) {
+    const tSettingsFile file(iniPath());
+    tProgramSettings s;
+    s.Language = true;
+    s.Show = false;
+    s.Title = {QStringLiteral("Liberation Serif"), 14, {true, true, false, false}, 255, 0, 0, 65280, 128, 7};
+    s.ImageParams = {6, 90, false, true, true};
+
+    file.SaveFontSettings(s);
+    EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\n");
+    file.SaveAlignmentSettings(s);
+    EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n");
+    file.SaveBackgroundSetting(s);
+    file.SaveBorderSettings(s);
+    file.SaveShowSetting(s);
+    file.SaveLanguageSetting(s);
+    file.SaveImageParams(s);
+    EXPECT_TRUE(s.ImageParamsSaved);
+    EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n"
+                         "Background=65280\n"
+                         "[Border]\nColor=128\nSize=7\n"
+                         "[Parameters]\nShow=0\nLanguage=1\n"
+                         "[Image Params]\nOriginal=1\nGIF_Color=1\nJPG_Quality=90\nPNG_Level=6\nPNG_Color=0\n");
+
+    // And everything comes back.
+    const tProgramSettings back = load(1);
+    EXPECT_EQ(back, s);
+}
+
+TEST_F(SettingsFile, TitleSettingsWriteTheWholeTextSectionAndNoBorder) {
+    const tSettingsFile file(iniPath());
+    tProgramSettings s;
+    s.Title.BorderSize = 99;
+    file.SaveTitleSettings(s);
+    EXPECT_EQ(iniText(), "[Text]\nBackground=16777215\nColor=0\nName=Times New Roman\nSize=11\nStyle=0\n"
+                         "Alignment=2\nLocation=1\n");
+}
+
+TEST_F(SettingsFile, ChangingAlignmentLeavesEveryOtherLineByteForByte) {
+    const QByteArray before = "; my notes\r\n[Parameters]\r\nLanguage=0\r\n\r\n[text]\r\nname = Arial \r\n"
+                              "ALIGNMENT=2\r\nlocation=1\r\njunk line without equals\r\n\r\n[Border]\r\nSize=3";
+    writeIni(before);
+    tSettingsFile file(iniPath());
+    tProgramSettings s;
+    s.Title.Alignment = 1;
+    s.Title.Location = 0;
+    file.SaveAlignmentSettings(s);
+    EXPECT_EQ(iniText(), "; my notes\r\n[Parameters]\r\nLanguage=0\r\n\r\n[text]\r\nname = Arial \r\n"
+                         "ALIGNMENT=1\r\nlocation=0\r\njunk line without equals\r\n\r\n[Border]\r\nSize=3");
+}
+
+TEST_F(SettingsFile, ReadingNeverChangesTheFile) {
+    const QByteArray text = "[Text]\nStyle=12345\n[Image Params]\nJPG_Quality=500\n";
+    writeIni(text);
+    const QDateTime before = QFileInfo(iniPath()).lastModified();
+    load(0);
+    EXPECT_EQ(iniText(), text);
+    EXPECT_EQ(QFileInfo(iniPath()).lastModified(), before);
+}
+
+TEST_F(SettingsFile, RefusedWriteRaisesUnableToWriteAndLeavesMemoryChanged) {
+    // A folder that is really a file refuses every write, whoever runs the test.
+    const QString blocker = folder.write(QStringLiteral("not-a-folder"), "x");
+    const QString path = blocker + QStringLiteral("/ornalis.ini");
+    const tSettingsFile file(path);
+    tProgramSettings s;
+    try {
+        file.SaveImageParams(s);
+        FAIL() << "the write was not refused";
+    } catch (const uData::SettingsWriteError& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("Unable to write to ") + path);
+    }
+    EXPECT_FALSE(s.ImageParamsSaved); // the steps after the write did not run
+}
+
+TEST_F(SettingsFile, WriteReplacesTheFileWholeWithoutLeavingTemporaries) {
+    writeIni("[Parameters]\nLanguage=0\n");
+    tSettingsFile file(iniPath());
+    tProgramSettings s;
+    s.Show = false;
+    file.SaveShowSetting(s);
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ornalis.ini")});
+    EXPECT_EQ(iniText(), "[Parameters]\nLanguage=0\nShow=0\n");
+}
+
+TEST(SettingsLocation, BesideTheExecutableOrInTheUsersConfigFolder) {
+    TempFolder folder;
+    EXPECT_EQ(AppPaths::withExtension(QStringLiteral("/opt/o/ornalis"), QStringLiteral(".ini")),
+              QStringLiteral("/opt/o/ornalis.ini"));
+    EXPECT_EQ(AppPaths::withExtension(QStringLiteral("/opt/o.d/X.exe"), QStringLiteral(".log")),
+              QStringLiteral("/opt/o.d/X.log"));
+    EXPECT_EQ(AppPaths::settingsPath(folder.path(QStringLiteral("ornalis"))), folder.path(QStringLiteral("ornalis.ini")));
+
+    qputenv("XDG_CONFIG_HOME", folder.path(QStringLiteral("cfg")).toUtf8());
+    qputenv("XDG_STATE_HOME", folder.path(QStringLiteral("state")).toUtf8());
+    const QString missing = folder.path(QStringLiteral("no/such/folder/ornalis"));
+    EXPECT_EQ(AppPaths::settingsPath(missing), folder.path(QStringLiteral("cfg/ornalis/ornalis.ini")));
+    EXPECT_EQ(AppPaths::logPath(missing), folder.path(QStringLiteral("state/ornalis/ornalis.log")));
+
+    // The first write makes the folder it needs.
+    uData::tSettingsFile(AppPaths::settingsPath(missing)).SaveLanguageSetting({});
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("cfg/ornalis/ornalis.ini"))));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_STATE_HOME");
+}
+
+} // namespace

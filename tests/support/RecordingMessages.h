@@ -1,0 +1,33 @@
+#pragma once
+
+#include "common/MessageService.h"
+
+#include <QString>
+
+#include <vector>
+
+// Answers every box at once and remembers what was shown.
+class RecordingMessages : public MessageService {
+public:
+    struct MsgBox {
+        QString text;
+        int kind;
+    };
+    struct SystemBox {
+        Icon icon;
+        QString caption;
+        QString text;
+    };
+
+    bool ShowMsgBox(const QString& text, int kind) override {
+        msgBoxes.push_back({text, kind});
+        return answer;
+    }
+    void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override {
+        systemBoxes.push_back({icon, caption, text});
+    }
+
+    bool answer = false;
+    std::vector<MsgBox> msgBoxes;
+    std::vector<SystemBox> systemBoxes;
+};

@@ -32,7 +32,9 @@ void put32(std::vector<std::uint8_t>& out, unsigned v) {
     put16(out, v & 0xFFFF);
     put16(out, v >> 16);
 }
-void putTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
+void putTag(std::vector<std::uint8_t>& out, const char* tag) {
+    out.insert(out.end(), tag, tag + 4);
+}
 
 std::vector<double> render(const Sound& sound) {
     const auto count = static_cast<std::size_t>(sound.seconds * sound.rate);
@@ -104,13 +106,31 @@ int main(int argc, char** argv) {
     const std::string folder = argv[1];
     // The start sound was 4-bit ADPCM; the player takes PCM, so it is stored as 16-bit PCM.
     const Sound sounds[] = {
-        {"TAVOMESSAGE", 22050, 16, 2.1,
-         {{0.00, 523.25, 2.0, 2.2}, {0.18, 659.25, 1.9, 2.2}, {0.36, 783.99, 1.74, 2.0}, {0.54, 1046.5, 1.56, 2.4}}},
+        {"TAVOMESSAGE",
+         22050,
+         16,
+         2.1,
+         {{0.00, 523.25, 2.0, 2.2},
+          {0.18, 659.25, 1.9, 2.2},
+          {0.36, 783.99, 1.74, 2.0},
+          {0.54, 1046.5, 1.56, 2.4}}},
         {"TAVOINCORREC", 22050, 8, 0.45, {{0.00, 311.13, 0.2, 6.0}, {0.22, 233.08, 0.23, 6.0}}},
-        {"TAVOABOUT", 7000, 8, 2.0,
-         {{0.00, 392.00, 1.9, 1.8}, {0.25, 493.88, 1.7, 1.8}, {0.50, 587.33, 1.5, 1.8}, {0.75, 783.99, 1.25, 2.0}}},
-        {"TAVORUNNING", 11025, 8, 1.9,
-         {{0.00, 880.00, 0.4, 5.0}, {0.45, 659.25, 0.4, 5.0}, {0.90, 880.00, 0.4, 5.0}, {1.35, 659.25, 0.55, 4.0}}},
+        {"TAVOABOUT",
+         7000,
+         8,
+         2.0,
+         {{0.00, 392.00, 1.9, 1.8},
+          {0.25, 493.88, 1.7, 1.8},
+          {0.50, 587.33, 1.5, 1.8},
+          {0.75, 783.99, 1.25, 2.0}}},
+        {"TAVORUNNING",
+         11025,
+         8,
+         1.9,
+         {{0.00, 880.00, 0.4, 5.0},
+          {0.45, 659.25, 0.4, 5.0},
+          {0.90, 880.00, 0.4, 5.0},
+          {1.35, 659.25, 0.55, 4.0}}},
     };
     for (const Sound& sound : sounds) {
         const std::string path = folder + "/" + sound.name + ".wav";

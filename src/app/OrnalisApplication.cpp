@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-OrnalisApplication::OrnalisApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+OrnalisApplication::OrnalisApplication(int& argc, char** argv) : QApplication(argc, argv) {
+}
 
 bool OrnalisApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -23,7 +23,8 @@ bool isPrivateFolderOfOurs(const QByteArray& path) {
 
 QString RuntimeFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) && isPrivateFolderOfOurs(QFile::encodeName(runtime)))
+    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
+        isPrivateFolderOfOurs(QFile::encodeName(runtime)))
         return runtime;
 
     const QString own = QDir::tempPath() + QStringLiteral("/ornalis-") + QString::number(::getuid());

@@ -1,3 +1,5 @@
 #include "app/StartUp.h"
 
-int main(int argc, char** argv) { return StartUp::Run(argc, argv); }
+int main(int argc, char** argv) {
+    return StartUp::Run(argc, argv);
+}

@@ -40,9 +40,10 @@ QString DateTimeField(const QDateTime& when) {
 
 QByteArray FormatLogLine(const QString& executableName, const QString& dateTime, quintptr address,
                          const QString& message) {
-    const QString line = executableName + QLatin1Char('\t') + dateTime + QLatin1Char('\t') +
-                         QStringLiteral("%1").arg(static_cast<quint32>(address), 8, 16, QLatin1Char('0')).toUpper() +
-                         QLatin1Char('\t') + MessageField(message) + QLatin1Char('\r');
+    const QString line =
+        executableName + QLatin1Char('\t') + dateTime + QLatin1Char('\t') +
+        QStringLiteral("%1").arg(static_cast<quint32>(address), 8, 16, QLatin1Char('0')).toUpper() +
+        QLatin1Char('\t') + MessageField(message) + QLatin1Char('\r');
     return line.toUtf8();
 }
 
@@ -58,8 +59,8 @@ namespace {
 
 QString demangle(const char* name) {
     int status = 0;
-    const std::unique_ptr<char, decltype(&std::free)> readable(abi::__cxa_demangle(name, nullptr, nullptr, &status),
-                                                               &std::free);
+    const std::unique_ptr<char, decltype(&std::free)> readable(
+        abi::__cxa_demangle(name, nullptr, nullptr, &status), &std::free);
     return QString::fromUtf8(status == 0 && readable ? readable.get() : name);
 }
 
@@ -89,9 +90,12 @@ QString ErrorMessage(const std::exception_ptr& error) {
 } // namespace ExceptionLog
 
 tExceptClass::tExceptClass(MessageService& messages, QString logPath, QString executableName)
-    : messages_(messages), logPath_(std::move(logPath)), executableName_(std::move(executableName)) {}
+    : messages_(messages), logPath_(std::move(logPath)), executableName_(std::move(executableName)) {
+}
 
-QString tExceptClass::ContactPhone() { return QStringLiteral("+7 (495) 555-01-23"); }
+QString tExceptClass::ContactPhone() {
+    return QStringLiteral("+7 (495) 555-01-23");
+}
 
 void tExceptClass::LogException(const std::exception_ptr& error) {
     LogException(ExceptionLog::ErrorClassName(error), ExceptionLog::ErrorMessage(error));

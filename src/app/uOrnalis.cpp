@@ -29,7 +29,8 @@ void TfrmOrnalis::FormCreate() {
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - kDesignWidth) / 2, area.top() + (area.height() - kDesignHeight) / 2);
+        move(area.left() + (area.width() - kDesignWidth) / 2,
+             area.top() + (area.height() - kDesignHeight) / 2);
     }
     setMinimumSize(kMinWidth, kMinHeight);
 

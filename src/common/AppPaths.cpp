@@ -41,8 +41,12 @@ QString besideExecutableOr(const QString& executablePath, const QString& extensi
     return fallbackFolder + QStringLiteral("/ornalis") + extension;
 }
 
-QString configFolder() { return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config")); }
-QString stateFolder() { return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state")); }
+QString configFolder() {
+    return xdgFolder("XDG_CONFIG_HOME", QStringLiteral(".config"));
+}
+QString stateFolder() {
+    return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
 
 QString settingsPath(const QString& executablePath) {
     return besideExecutableOr(executablePath, QStringLiteral(".ini"), configFolder());

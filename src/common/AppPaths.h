@@ -13,7 +13,8 @@ QString withExtension(const QString& path, const QString& extension);
 bool folderWritable(const QString& folder);
 
 // exe-path-with-extension when its folder is writable, otherwise fallbackFolder/ornalis<extension>.
-QString besideExecutableOr(const QString& executablePath, const QString& extension, const QString& fallbackFolder);
+QString besideExecutableOr(const QString& executablePath, const QString& extension,
+                           const QString& fallbackFolder);
 
 // $XDG_CONFIG_HOME/ornalis and $XDG_STATE_HOME/ornalis, with the XDG defaults under $HOME.
 QString configFolder();

@@ -5,6 +5,8 @@
 
 namespace TavoUnit {
 
-void PauseMs(unsigned milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds)); }
+void PauseMs(unsigned milliseconds) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
 
 } // namespace TavoUnit

@@ -40,7 +40,8 @@ bool askFileManager(const QString& path) {
 } // namespace
 
 QString OpenFailureText() {
-    return QStringLiteral("Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system.");
+    return QStringLiteral(
+        "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system.");
 }
 
 bool OpenDocument(MessageService& messages, const QString& target) {
@@ -53,7 +54,8 @@ bool OpenDocument(MessageService& messages, const QString& target) {
 void SendMailTo(MessageService& messages, const QString& address) {
     if (address.isEmpty())
         return;
-    OpenDocument(messages, QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + TavoType::ProgramName);
+    OpenDocument(messages,
+                 QStringLiteral("mailto:") + address + QStringLiteral("?subject=") + TavoType::ProgramName);
 }
 
 void OpenLink(MessageService& messages, const QString& url) {

@@ -1,8 +1,8 @@
 #include "common/Sound.h"
 
+#include <QAudioDevice>
 #include <QCoreApplication>
 #include <QFile>
-#include <QAudioDevice>
 #include <QMediaDevices>
 #include <QPointer>
 #include <QSoundEffect>

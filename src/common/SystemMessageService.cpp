@@ -23,7 +23,7 @@ bool SystemMessageService::ShowMsgBox(const QString& text, int kind) {
                     QLatin1Char(' ') + TavoType::ProgramName, DisplayLines(text), QMessageBox::NoButton,
                     QApplication::activeWindow());
     QPushButton* yes = question ? box.addButton(Lang(TavoLanguage::txtYes), QMessageBox::YesRole) : nullptr;
-    const tLangText& negative = (kind == 3 || kind == 6) ? TavoLanguage::txtNo
+    const tLangText& negative = (kind == 3 || kind == 6)   ? TavoLanguage::txtNo
                                 : (kind == 2 || kind == 4) ? TavoLanguage::txtCancel
                                                            : TavoLanguage::txtClose;
     box.setEscapeButton(box.addButton(Lang(negative), QMessageBox::RejectRole));

@@ -2,7 +2,9 @@
 
 namespace {
 
-bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 
 QByteArrayView trimmed(QByteArrayView text) {
     qsizetype begin = 0, end = text.size();
@@ -47,7 +49,8 @@ IniDocument::IniDocument(const QByteArray& bytes) {
         }
         const bool crlf = lf > start && bytes[lf - 1] == '\r';
         const qsizetype textEnd = crlf ? lf - 1 : lf;
-        lines_.push_back({bytes.sliced(start, textEnd - start), crlf ? QByteArray("\r\n") : QByteArray("\n")});
+        lines_.push_back(
+            {bytes.sliced(start, textEnd - start), crlf ? QByteArray("\r\n") : QByteArray("\n")});
         start = lf + 1;
     }
 }

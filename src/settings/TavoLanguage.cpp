@@ -11,16 +11,15 @@ namespace TavoLanguage {
 std::span<const tLangText* const> AllLangTexts() {
     static const std::vector<const tLangText*> all = [] {
         std::vector<const tLangText*> list{
-            &txtYes, &txtNo, &txtCancel, &txtClose, &txtSet, &txtSetHint, &txtCloseHint,
-            &txtProgramInProcess, &txtRequestIgnored, &txtLoadFailed, &txtFileNotFound, &txtPathNotFound,
-            &txtQuickAccess, &txtModificationFound, &txtShowAgain, &txtFile, &txtOpen, &txtSave,
-            &txtProperties, &txtExit, &txtLanguage, &txtEnglish, &txtRussian, &txtHelp, &txtShowWarnings,
-            &txtAbout, &txtExitHint, &txtOpenHint, &txtSaveHint, &txtUnknown, &txtTargetSizeHint,
-            &txtSelectSource, &txtAssignTarget, &txtLoading, &txtSaving, &txtFormation, &txtFinalization,
-            &txtFont, &txtAlignment, &txtAlignLeft, &txtCenter, &txtAlignRight, &txtLocation, &txtAbove,
-            &txtBelow, &txtBackground, &txtSetDefaults, &txtLookIn, &txtImageName, &txtGraphicsOfType,
-            &txtSaveIn, &txtSaveAsType, &txtSize, &txtColor, &txtFirstAidHint, &txtOriginalDate,
-            &txtMoveHint, &txtCustomColor,
+            &txtYes, &txtNo, &txtCancel, &txtClose, &txtSet, &txtSetHint, &txtCloseHint, &txtProgramInProcess,
+            &txtRequestIgnored, &txtLoadFailed, &txtFileNotFound, &txtPathNotFound, &txtQuickAccess,
+            &txtModificationFound, &txtShowAgain, &txtFile, &txtOpen, &txtSave, &txtProperties, &txtExit,
+            &txtLanguage, &txtEnglish, &txtRussian, &txtHelp, &txtShowWarnings, &txtAbout, &txtExitHint,
+            &txtOpenHint, &txtSaveHint, &txtUnknown, &txtTargetSizeHint, &txtSelectSource, &txtAssignTarget,
+            &txtLoading, &txtSaving, &txtFormation, &txtFinalization, &txtFont, &txtAlignment, &txtAlignLeft,
+            &txtCenter, &txtAlignRight, &txtLocation, &txtAbove, &txtBelow, &txtBackground, &txtSetDefaults,
+            &txtLookIn, &txtImageName, &txtGraphicsOfType, &txtSaveIn, &txtSaveAsType, &txtSize, &txtColor,
+            &txtFirstAidHint, &txtOriginalDate, &txtMoveHint, &txtCustomColor,
             // uData
             &uData::txtProgramTitle, &uData::txtText, &uData::txtTextHint, &uData::txtSelectTextHint,
             &uData::txtBorder, &uData::txtBorderHint, &uData::txtSizeHint, &uData::txtTitlePrompt,

@@ -19,7 +19,8 @@ constexpr const char* kText = "Text";
 constexpr const char* kBorder = "Border";
 constexpr const char* kImageParams = "Image Params";
 
-std::int32_t readInteger(const IniDocument& ini, const char* section, const char* key, std::int32_t fallback) {
+std::int32_t readInteger(const IniDocument& ini, const char* section, const char* key,
+                         std::int32_t fallback) {
     const auto text = ini.value(section, key);
     if (!text)
         return fallback;
@@ -35,15 +36,22 @@ QString readString(const IniDocument& ini, const char* section, const char* key,
     return text ? QString::fromUtf8(*text) : fallback;
 }
 
-QByteArray integerText(std::int32_t value) { return QByteArray::number(value); }
-QByteArray boolText(bool value) { return value ? "1" : "0"; }
+QByteArray integerText(std::int32_t value) {
+    return QByteArray::number(value);
+}
+QByteArray boolText(bool value) {
+    return value ? "1" : "0";
+}
 
 } // namespace
 
 SettingsWriteError::SettingsWriteError(const QString& path)
-    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()) {}
+    : std::runtime_error(QStringLiteral("Unable to write to %1").arg(path).toStdString()) {
+}
 
-tSettingsFile::tSettingsFile(QString path) : path_(std::move(path)), existedAtStart_(QFileInfo::exists(path_)) {}
+tSettingsFile::tSettingsFile(QString path)
+    : path_(std::move(path)), existedAtStart_(QFileInfo::exists(path_)) {
+}
 
 IniDocument tSettingsFile::read() const {
     QFile file(path_);
@@ -102,7 +110,8 @@ void tSettingsFile::LoadImageParams(tProgramSettings& s) const {
     const std::int32_t level = readInteger(ini, kImageParams, "PNG_Level", defaults.PNG_Level);
     p.PNG_Color = readBool(ini, kImageParams, "PNG_Color", defaults.PNG_Color);
 
-    p.JPG_Quality = static_cast<std::uint8_t>(quality >= 0 && quality <= 100 ? quality : defaults.JPG_Quality);
+    p.JPG_Quality =
+        static_cast<std::uint8_t>(quality >= 0 && quality <= 100 ? quality : defaults.JPG_Quality);
     p.PNG_Level = static_cast<std::uint8_t>(level >= 0 && level <= 9 ? level : defaults.PNG_Level);
 }
 
@@ -127,7 +136,8 @@ void tSettingsFile::SaveFontSettings(const tProgramSettings& s) const {
 }
 
 void tSettingsFile::SaveAlignmentSettings(const tProgramSettings& s) const {
-    write(kText, {{"Alignment", integerText(s.Title.Alignment)}, {"Location", boolText(s.Title.Location != 0)}});
+    write(kText,
+          {{"Alignment", integerText(s.Title.Alignment)}, {"Location", boolText(s.Title.Location != 0)}});
 }
 
 void tSettingsFile::SaveTitleSettings(const tProgramSettings& s) const {

@@ -56,7 +56,8 @@ TEST_F(ErrorHandler, AnErrorInAnEventHandlerIsLoggedAndTheLoopGoesOn) {
     ASSERT_EQ(lines.size(), 3);
     EXPECT_TRUE(lines[0].endsWith("\tCommand failed."));
     ASSERT_EQ(messages.systemBoxes.size(), 2u);
-    EXPECT_TRUE(messages.systemBoxes[0].text.startsWith(QStringLiteral("Exception condition: std::runtime_error")));
+    EXPECT_TRUE(
+        messages.systemBoxes[0].text.startsWith(QStringLiteral("Exception condition: std::runtime_error")));
 }
 
 TEST_F(ErrorHandler, AnErrorInATimerSlotDoesNotStopTheTimer) {

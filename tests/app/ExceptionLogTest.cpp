@@ -37,7 +37,8 @@ TEST(LogLine, PeriodRuleAndTheCutAt260) {
 TEST(LogLine, DateAndTimeFieldHasNoZoneName) {
     const QDateTime when(QDate(2026, 12, 13), QTime(9, 30, 5), Qt::LocalTime);
     const QString field = DateTimeField(when);
-    EXPECT_TRUE(field.contains(QStringLiteral("09:30:05")) || field.contains(QStringLiteral("9:30:05"))) << field.toStdString();
+    EXPECT_TRUE(field.contains(QStringLiteral("09:30:05")) || field.contains(QStringLiteral("9:30:05")))
+        << field.toStdString();
     EXPECT_FALSE(field.contains(QLatin1Char('\t')));
     EXPECT_FALSE(field.endsWith(QLatin1Char(' ')));
 }

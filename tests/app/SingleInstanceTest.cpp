@@ -18,14 +18,17 @@ using SingleInstance::tInstanceCheck;
 TEST(SingleInstance, SecondHolderIsToldAnotherCopyRuns) {
     TempFolder folder;
     EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_A"), 32, folder.path()), tInstanceCheck::First);
-    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("  Lock_A  "), 32, folder.path()), tInstanceCheck::AlreadyRunning);
+    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("  Lock_A  "), 32, folder.path()),
+              tInstanceCheck::AlreadyRunning);
     EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_B"), 32, folder.path()), tInstanceCheck::First);
 }
 
 TEST(SingleInstance, BadParametersAndImpossibleLocks) {
     TempFolder folder;
-    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("   "), 32, folder.path()), tInstanceCheck::IncorrectParameter);
-    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("X"), 0, folder.path()), tInstanceCheck::IncorrectParameter);
+    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("   "), 32, folder.path()),
+              tInstanceCheck::IncorrectParameter);
+    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("X"), 0, folder.path()),
+              tInstanceCheck::IncorrectParameter);
     const QString file = folder.write(QStringLiteral("plain"), "x");
     EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("X"), 32, file), tInstanceCheck::AllocationFailed);
     EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("X"), 32, QString()), tInstanceCheck::AllocationFailed);
@@ -38,7 +41,8 @@ TEST(SingleInstance, AKilledHolderNeverBlocksTheNextStart) {
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-        const bool first = SingleInstance::Acquire(QStringLiteral("Lock_K"), 32, folder.path()) == tInstanceCheck::First;
+        const bool first =
+            SingleInstance::Acquire(QStringLiteral("Lock_K"), 32, folder.path()) == tInstanceCheck::First;
         const char answer = first ? '1' : '0';
         (void)!::write(ready[1], &answer, 1);
         ::pause();
@@ -47,7 +51,8 @@ TEST(SingleInstance, AKilledHolderNeverBlocksTheNextStart) {
     char answer = 0;
     ASSERT_EQ(::read(ready[0], &answer, 1), 1);
     ASSERT_EQ(answer, '1');
-    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_K"), 32, folder.path()), tInstanceCheck::AlreadyRunning);
+    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_K"), 32, folder.path()),
+              tInstanceCheck::AlreadyRunning);
 
     ::kill(child, SIGKILL);
     int status = 0;

@@ -17,7 +17,8 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("bin"))));
         ASSERT_TRUE(QFile::copy(QStringLiteral(ORNALIS_EXECUTABLE), executable()));
-        ASSERT_TRUE(QFile::setPermissions(executable(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        ASSERT_TRUE(
+            QFile::setPermissions(executable(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         ASSERT_EQ(::mkdir(QFile::encodeName(folder.path(QStringLiteral("run"))).constData(), 0700), 0);
     }
 
@@ -62,7 +63,8 @@ protected:
 
 TEST_F(StartUp, OneCopyPerUserAndAKilledCopyNeverBlocksTheNext) {
     const auto first = start();
-    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000)) << "the first copy never got going";
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))
+        << "the first copy never got going";
     EXPECT_EQ(folder.read(QStringLiteral("bin/ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\n"));
 
     // A second copy ends at once, with code 0, and touches nothing.

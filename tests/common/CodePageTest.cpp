@@ -18,8 +18,9 @@ TEST_P(CodePageClass, Classify) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CodePageClass,
-                         ::testing::Values(PagesCase{1252, 850, 0}, PagesCase{1252, 866, 1}, PagesCase{1252, 855, 1},
-                                           PagesCase{1251, 437, 1}, PagesCase{1251, 862, 1}, // ANSI decides first
+                         ::testing::Values(PagesCase{1252, 850, 0}, PagesCase{1252, 866, 1},
+                                           PagesCase{1252, 855, 1}, PagesCase{1251, 437, 1},
+                                           PagesCase{1251, 862, 1}, // ANSI decides first
                                            PagesCase{1255, 866, 2}, PagesCase{1255, 437, 2},
                                            PagesCase{1252, 862, 2}, PagesCase{1250, 0, 0}, PagesCase{0, 0, 0},
                                            PagesCase{1253, 737, 0}));

@@ -24,11 +24,11 @@ TEST(DosStamp, DecodesLocalDateAndTime) {
 }
 
 TEST(DosStamp, RejectsImpossibleDates) {
-    EXPECT_FALSE(TavoUnit::DosStampToDateTime(0));                              // month 0, day 0
-    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 2, 30, 0, 0, 0)));  // 30 February
-    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 13, 1, 0, 0, 0)));  // month 13
-    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 1, 1, 24, 0, 0)));  // hour 24
-    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 1, 1, 0, 60, 0)));  // minute 60
+    EXPECT_FALSE(TavoUnit::DosStampToDateTime(0));                             // month 0, day 0
+    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 2, 30, 0, 0, 0))); // 30 February
+    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 13, 1, 0, 0, 0))); // month 13
+    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 1, 1, 24, 0, 0))); // hour 24
+    EXPECT_FALSE(TavoUnit::DosStampToDateTime(stampOf(2011, 1, 1, 0, 60, 0))); // minute 60
 }
 
 TEST(DosStamp, RoundTripKeepsEvenSeconds) {
@@ -51,7 +51,8 @@ TEST(SetFileDateOf, SetsTheModificationTimeOnly) {
 
     struct stat after {};
     ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &after), 0);
-    EXPECT_EQ(QFileInfo(file).lastModified(), QDateTime(QDate(2011, 12, 1), QTime(10, 20, 30), Qt::LocalTime));
+    EXPECT_EQ(QFileInfo(file).lastModified(),
+              QDateTime(QDate(2011, 12, 1), QTime(10, 20, 30), Qt::LocalTime));
     EXPECT_EQ(after.st_atim.tv_sec, before.st_atim.tv_sec);
     EXPECT_EQ(TavoUnit::FileAgeOf(file), stamp);
     EXPECT_EQ(folder.read(QStringLiteral("picture.png")), QByteArray("data")); // content untouched
@@ -59,7 +60,8 @@ TEST(SetFileDateOf, SetsTheModificationTimeOnly) {
 
 TEST(SetFileDateOf, FailsForMissingFilesFoldersAndBadStamps) {
     TempFolder folder;
-    EXPECT_FALSE(TavoUnit::SetFileDateOf(folder.path(QStringLiteral("missing.png")), stampOf(2011, 1, 1, 0, 0, 0)));
+    EXPECT_FALSE(
+        TavoUnit::SetFileDateOf(folder.path(QStringLiteral("missing.png")), stampOf(2011, 1, 1, 0, 0, 0)));
     EXPECT_FALSE(TavoUnit::SetFileDateOf(folder.path(), stampOf(2011, 1, 1, 0, 0, 0))); // a folder
     const QString file = folder.write(QStringLiteral("a.png"), "x");
     EXPECT_FALSE(TavoUnit::SetFileDateOf(file, 0));

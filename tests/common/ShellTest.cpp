@@ -82,7 +82,8 @@ TEST_F(Shell, FailureShowsTheFixedEnglishTextInEitherLanguage) {
     EXPECT_EQ(messages.systemBoxes[0].caption, QStringLiteral(" "));
     EXPECT_EQ(messages.systemBoxes[0].icon, MessageService::Icon::Information);
     EXPECT_EQ(messages.systemBoxes[0].text,
-              QStringLiteral("Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system."));
+              QStringLiteral(
+                  "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system."));
 }
 
 TEST_F(Shell, PropertiesOfMissingThingsAreReportedInTheCurrentLanguage) {

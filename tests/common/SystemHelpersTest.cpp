@@ -52,8 +52,10 @@ TEST(FileProperties, WhatAPathNames) {
     EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir + QLatin1Char('/')), tPropertiesTarget::Folder);
     // The same folder without its separator is taken for a file, and there is no such file.
     EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir), tPropertiesTarget::FileNotFound);
-    EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir + QStringLiteral("/missing/")), tPropertiesTarget::PathNotFound);
-    EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir + QStringLiteral("/missing.png")), tPropertiesTarget::FileNotFound);
+    EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir + QStringLiteral("/missing/")),
+              tPropertiesTarget::PathNotFound);
+    EXPECT_EQ(TavoUnit::CheckPropertiesTarget(dir + QStringLiteral("/missing.png")),
+              tPropertiesTarget::FileNotFound);
 }
 
 TEST(Sounds, UnknownNamesAreSilentAndFalse) {
@@ -85,13 +87,17 @@ TEST_P(EmbeddedSounds, AreMonoPcmWaveAtTheirRateAndLength) {
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray wav = file.readAll();
     ASSERT_GE(wav.size(), 44);
-    const auto u16 = [&](int at) { return qFromLittleEndian<quint16>(wav.constData() + at); };
-    const auto u32 = [&](int at) { return qFromLittleEndian<quint32>(wav.constData() + at); };
+    const auto u16 = [&](int at) {
+        return qFromLittleEndian<quint16>(wav.constData() + at);
+    };
+    const auto u32 = [&](int at) {
+        return qFromLittleEndian<quint32>(wav.constData() + at);
+    };
     EXPECT_EQ(wav.left(4), "RIFF");
     EXPECT_EQ(u32(4), static_cast<quint32>(wav.size() - 8));
     EXPECT_EQ(wav.mid(8, 8), "WAVEfmt ");
-    EXPECT_EQ(u16(20), 1);                  // PCM
-    EXPECT_EQ(u16(22), 1);                  // mono
+    EXPECT_EQ(u16(20), 1); // PCM
+    EXPECT_EQ(u16(22), 1); // mono
     EXPECT_EQ(u32(24), static_cast<quint32>(GetParam().rate));
     EXPECT_EQ(u16(34), GetParam().bits);
     EXPECT_EQ(wav.mid(36, 4), "data");

@@ -59,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniWriteRules, ::testing::Values(
 
 TEST(IniDocument, ReadsValuesAcrossOddInput) {
     QByteArray longLine(200000, 'q');
-    const QByteArray text = "\xef\xbb\xbfjunk\n" + longLine + "\n[Text]\r\nName = Times New Roman \r\n"
+    const QByteArray text = "\xef\xbb\xbfjunk\n" + longLine +
+                            "\n[Text]\r\nName = Times New Roman \r\n"
                             "Size=\n[TEXT]\nName=Second\n[Empty]\n[Bad\nk=v\nnoequals\n";
     const IniDocument ini(text);
     EXPECT_EQ(ini.value("text", "NAME"), QByteArray("Times New Roman"));

@@ -83,7 +83,8 @@ TEST_F(SettingsFile, ReadsEveryKeyWithTheValueRules) {
 
 TEST_F(SettingsFile, UnreadableValuesGiveTheirDefaults) {
     const QByteArray garbage = QByteArray("\x00\xff\xfe", 3);
-    writeIni("[Parameters]\nLanguage=yes\nShow=" + garbage + "\n[Text]\nAlignment=left\nLocation=\nSize=big\n"
+    writeIni("[Parameters]\nLanguage=yes\nShow=" + garbage +
+             "\n[Text]\nAlignment=left\nLocation=\nSize=big\n"
              "Style=abc\nColor=1e3\n[Border]\nSize=99999999999\n");
     const tProgramSettings s = load(1);
     const tTitleSettings d;
@@ -163,18 +164,20 @@ TEST_F(SettingsFile, EachSaveWritesExactlyItsKeysInItsOrder) {
     file.SaveFontSettings(s);
     EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\n");
     file.SaveAlignmentSettings(s);
-    EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n");
+    EXPECT_EQ(iniText(),
+              "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n");
     file.SaveBackgroundSetting(s);
     file.SaveBorderSettings(s);
     file.SaveShowSetting(s);
     file.SaveLanguageSetting(s);
     file.SaveImageParams(s);
     EXPECT_TRUE(s.ImageParamsSaved);
-    EXPECT_EQ(iniText(), "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n"
-                         "Background=65280\n"
-                         "[Border]\nColor=128\nSize=7\n"
-                         "[Parameters]\nShow=0\nLanguage=1\n"
-                         "[Image Params]\nOriginal=1\nGIF_Color=1\nJPG_Quality=90\nPNG_Level=6\nPNG_Color=0\n");
+    EXPECT_EQ(iniText(),
+              "[Text]\nColor=255\nName=Liberation Serif\nSize=14\nStyle=1100\nAlignment=0\nLocation=0\n"
+              "Background=65280\n"
+              "[Border]\nColor=128\nSize=7\n"
+              "[Parameters]\nShow=0\nLanguage=1\n"
+              "[Image Params]\nOriginal=1\nGIF_Color=1\nJPG_Quality=90\nPNG_Level=6\nPNG_Color=0\n");
 
     // And everything comes back.
     const tProgramSettings back = load(1);
@@ -191,8 +194,9 @@ TEST_F(SettingsFile, TitleSettingsWriteTheWholeTextSectionAndNoBorder) {
 }
 
 TEST_F(SettingsFile, ChangingAlignmentLeavesEveryOtherLineByteForByte) {
-    const QByteArray before = "; my notes\r\n[Parameters]\r\nLanguage=0\r\n\r\n[text]\r\nname = Arial \r\n"
-                              "ALIGNMENT=2\r\nlocation=1\r\njunk line without equals\r\n\r\n[Border]\r\nSize=3";
+    const QByteArray before =
+        "; my notes\r\n[Parameters]\r\nLanguage=0\r\n\r\n[text]\r\nname = Arial \r\n"
+        "ALIGNMENT=2\r\nlocation=1\r\njunk line without equals\r\n\r\n[Border]\r\nSize=3";
     writeIni(before);
     tSettingsFile file(iniPath());
     tProgramSettings s;
@@ -233,7 +237,8 @@ TEST_F(SettingsFile, WriteReplacesTheFileWholeWithoutLeavingTemporaries) {
     tProgramSettings s;
     s.Show = false;
     file.SaveShowSetting(s);
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ornalis.ini")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("ornalis.ini")});
     EXPECT_EQ(iniText(), "[Parameters]\nLanguage=0\nShow=0\n");
 }
 
@@ -243,7 +248,8 @@ TEST(SettingsLocation, BesideTheExecutableOrInTheUsersConfigFolder) {
               QStringLiteral("/opt/o/ornalis.ini"));
     EXPECT_EQ(AppPaths::withExtension(QStringLiteral("/opt/o.d/X.exe"), QStringLiteral(".log")),
               QStringLiteral("/opt/o.d/X.log"));
-    EXPECT_EQ(AppPaths::settingsPath(folder.path(QStringLiteral("ornalis"))), folder.path(QStringLiteral("ornalis.ini")));
+    EXPECT_EQ(AppPaths::settingsPath(folder.path(QStringLiteral("ornalis"))),
+              folder.path(QStringLiteral("ornalis.ini")));
 
     qputenv("XDG_CONFIG_HOME", folder.path(QStringLiteral("cfg")).toUtf8());
     qputenv("XDG_STATE_HOME", folder.path(QStringLiteral("state")).toUtf8());

@@ -13,7 +13,9 @@ class TempFolder {
 public:
     TempFolder() { EXPECT_TRUE(dir_.isValid()); }
 
-    QString path(const QString& name = {}) const { return name.isEmpty() ? dir_.path() : dir_.filePath(name); }
+    QString path(const QString& name = {}) const {
+        return name.isEmpty() ? dir_.path() : dir_.filePath(name);
+    }
 
     QString write(const QString& name, const QByteArray& bytes) const {
         QFile file(path(name));
@@ -32,5 +34,9 @@ private:
 };
 
 // Readable assertion output for Qt strings.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
-inline void PrintTo(const QByteArray& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QString& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}
+inline void PrintTo(const QByteArray& s, std::ostream* os) {
+    *os << '"' << s.toStdString() << '"';
+}

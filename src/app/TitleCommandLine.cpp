@@ -1,0 +1,220 @@
+#include "app/TitleCommandLine.h"
+
+#include "settings/TavoLanguage.h"
+#include "title/StandardColors.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+std::optional<std::int32_t> integerIn(const QString& text, std::int32_t low, std::int32_t high) {
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    if (!ok || value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+std::optional<tColor> ParseColorName(const QString& text) {
+    const QString t = text.trimmed();
+    if (t.size() == 7 && t.startsWith(QLatin1Char('#'))) {
+        bool ok = false;
+        const uint rgb = t.mid(1).toUInt(&ok, 16);
+        if (!ok)
+            return std::nullopt;
+        return static_cast<tColor>(((rgb >> 16) & 0xFF) | (rgb & 0xFF00) | ((rgb & 0xFF) << 16));
+    }
+    for (std::size_t i = 0; i < TavoLanguage::ColorNameTexts.size(); ++i)
+        if (t.compare(QLatin1String(TavoLanguage::ColorNameTexts[i].english()), Qt::CaseInsensitive) == 0)
+            return StandardColors[i];
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> SaveTypeOfName(const QString& name) {
+    const QString n = name.toLower();
+    if (n == QLatin1String("gif"))
+        return 1;
+    if (n == QLatin1String("jpeg") || n == QLatin1String("jpg"))
+        return 2;
+    if (n == QLatin1String("bmp"))
+        return 3;
+    if (n == QLatin1String("png"))
+        return 4;
+    return std::nullopt;
+}
+
+std::optional<std::uint8_t> SaveTypeOfPath(const QString& path) { return SaveTypeOfName(QFileInfo(path).suffix()); }
+
+QString TitleCommandLineHelp() {
+    return QStringLiteral(
+        "Usage: ornalis-title [OPTIONS] INPUT...\n"
+        "Puts a one-line title and a border on pictures (GIF, JPEG, BMP, PNG), as Ornalis does.\n"
+        "Everything not given here comes from Ornalis' settings file.\n"
+        "\n"
+        "  -o, --output FILE       the file to write (one input only)\n"
+        "  -d, --output-dir DIR    write each picture into DIR, named after its input\n"
+        "  -t, --title TEXT        the title\n"
+        "      --type TYPE         gif, jpeg, bmp or png (default: by the output's extension, else jpeg)\n"
+        "      --above, --below    where the title stands\n"
+        "      --align WHERE       left, center or right\n"
+        "      --font NAME         the title's font\n"
+        "      --size POINTS       its size\n"
+        "      --regular           no style from the settings file\n"
+        "      --bold, --italic, --underline, --strikeout\n"
+        "      --color C           the title's colour: #RRGGBB or a standard colour name\n"
+        "      --background C      the colour of the strip behind the title\n"
+        "      --border N          the border's width in pixels (0 to 127)\n"
+        "      --border-color C    the border's colour\n"
+        "      --quality N         JPEG quality, 0 to 100\n"
+        "      --png-level N       PNG compression level, 0 to 9\n"
+        "      --keep-date         give each new file the date of its picture\n"
+        "      --settings FILE     read the defaults from FILE instead (never written)\n"
+        "      --force             replace existing files (an input is never replaced)\n"
+        "      --quiet             no progress display\n"
+        "  -h, --help              this text\n"
+        "      --version           the version\n"
+        "\n"
+        "Standard colours: Black, Maroon, Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime,\n"
+        "Yellow, Blue, Fuchsia, Aqua, White.\n"
+        "Exit status: 0 every file written, 1 some failed, 2 a usage error.\n");
+}
+
+tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
+    tTitleJobParse result;
+    tTitleJob& job = result.job;
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const auto valued = [](const QStringList& names) { return QCommandLineOption(names, QString(), QStringLiteral("v")); };
+    const QCommandLineOption output = valued({"o", "output"}), outputDir = valued({"d", "output-dir"}),
+                             title = valued({"t", "title"}), type = valued({"type"}), align = valued({"align"}),
+                             font = valued({"font"}), size = valued({"size"}), color = valued({"color"}),
+                             background = valued({"background"}), border = valued({"border"}),
+                             borderColor = valued({"border-color"}), quality = valued({"quality"}),
+                             pngLevel = valued({"png-level"}), settings = valued({"settings"});
+    const auto flag = [](const QStringList& names) { return QCommandLineOption(names); };
+    const QCommandLineOption above = flag({"above"}), below = flag({"below"}), regular = flag({"regular"}),
+                             bold = flag({"bold"}), italic = flag({"italic"}), underline = flag({"underline"}),
+                             strikeOut = flag({"strikeout"}), keepDate = flag({"keep-date"}), force = flag({"force"}),
+                             quiet = flag({"quiet"}), help = flag({"h", "help"}), version = flag({"version"});
+    parser.addOptions({output, outputDir, title, type, align, font, size, color, background, border, borderColor,
+                       quality, pngLevel, settings, above, below, regular, bold, italic, underline, strikeOut,
+                       keepDate, force, quiet, help, version});
+
+    if (!parser.parse(arguments)) {
+        result.error = parser.errorText();
+        return result;
+    }
+    job.help = parser.isSet(help);
+    job.version = parser.isSet(version);
+    if (job.help || job.version)
+        return result;
+
+    const auto fail = [&](const QString& text) {
+        result.error = text;
+        return result;
+    };
+    const auto colorOf = [&](const QCommandLineOption& option, std::optional<tColor>& into) {
+        if (!parser.isSet(option))
+            return true;
+        into = ParseColorName(parser.value(option));
+        return into.has_value();
+    };
+
+    job.inputs = parser.positionalArguments();
+    job.output = parser.value(output);
+    job.outputDir = parser.value(outputDir);
+    job.title = parser.value(title);
+    job.settingsFile = parser.value(settings);
+    job.regular = parser.isSet(regular);
+    job.bold = parser.isSet(bold);
+    job.italic = parser.isSet(italic);
+    job.underline = parser.isSet(underline);
+    job.strikeOut = parser.isSet(strikeOut);
+    job.keepDate = parser.isSet(keepDate);
+    job.force = parser.isSet(force);
+    job.quiet = parser.isSet(quiet);
+
+    if (job.inputs.isEmpty())
+        return fail(QStringLiteral("no input picture given"));
+    if (parser.isSet(output) == parser.isSet(outputDir))
+        return fail(QStringLiteral("give either --output FILE or --output-dir DIR"));
+    if (parser.isSet(output) && job.inputs.size() != 1)
+        return fail(QStringLiteral("--output takes exactly one input; use --output-dir for several"));
+    if (parser.isSet(above) && parser.isSet(below))
+        return fail(QStringLiteral("--above and --below exclude each other"));
+    if (parser.isSet(above))
+        job.location = 0;
+    if (parser.isSet(below))
+        job.location = 1;
+
+    if (parser.isSet(type)) {
+        job.saveType = SaveTypeOfName(parser.value(type));
+        if (!job.saveType)
+            return fail(QStringLiteral("unknown --type %1 (gif, jpeg, bmp or png)").arg(parser.value(type)));
+    } else if (parser.isSet(output)) {
+        job.saveType = SaveTypeOfPath(job.output);
+        if (!job.saveType)
+            return fail(QStringLiteral("cannot tell the type from %1; give --type").arg(job.output));
+    }
+    if (parser.isSet(align)) {
+        const QString a = parser.value(align).toLower();
+        if (a == QLatin1String("left"))
+            job.alignment = 0;
+        else if (a == QLatin1String("right"))
+            job.alignment = 1;
+        else if (a == QLatin1String("center") || a == QLatin1String("centre"))
+            job.alignment = 2;
+        else
+            return fail(QStringLiteral("unknown --align %1 (left, center or right)").arg(parser.value(align)));
+    }
+    if (parser.isSet(font)) {
+        if (parser.value(font).trimmed().isEmpty())
+            return fail(QStringLiteral("--font needs a name"));
+        job.fontName = parser.value(font);
+    }
+    if (parser.isSet(size) && !(job.fontSize = integerIn(parser.value(size), 1, 1000)))
+        return fail(QStringLiteral("--size takes 1 to 1000 points"));
+    if (parser.isSet(border) && !(job.border = integerIn(parser.value(border), 0, 127)))
+        return fail(QStringLiteral("--border takes 0 to 127 pixels"));
+    if (parser.isSet(quality) && !(job.quality = integerIn(parser.value(quality), 0, 100)))
+        return fail(QStringLiteral("--quality takes 0 to 100"));
+    if (parser.isSet(pngLevel) && !(job.pngLevel = integerIn(parser.value(pngLevel), 0, 9)))
+        return fail(QStringLiteral("--png-level takes 0 to 9"));
+    if (!colorOf(color, job.color))
+        return fail(QStringLiteral("--color: %1 is not #RRGGBB or a standard colour").arg(parser.value(color)));
+    if (!colorOf(background, job.background))
+        return fail(QStringLiteral("--background: %1 is not #RRGGBB or a standard colour").arg(parser.value(background)));
+    if (!colorOf(borderColor, job.borderColor))
+        return fail(
+            QStringLiteral("--border-color: %1 is not #RRGGBB or a standard colour").arg(parser.value(borderColor)));
+    return result;
+}
+
+tTitleSettings ApplyTitleJob(const tTitleJob& job, tTitleSettings s) {
+    if (job.location)
+        s.Location = *job.location;
+    if (job.alignment)
+        s.Alignment = *job.alignment;
+    if (job.fontName)
+        s.Name = *job.fontName;
+    if (job.fontSize)
+        s.Size = *job.fontSize;
+    if (job.regular)
+        s.Style = {};
+    s.Style.bold = s.Style.bold || job.bold;
+    s.Style.italic = s.Style.italic || job.italic;
+    s.Style.underline = s.Style.underline || job.underline;
+    s.Style.strikeOut = s.Style.strikeOut || job.strikeOut;
+    if (job.color)
+        s.Color = *job.color;
+    if (job.background)
+        s.Background = *job.background;
+    if (job.borderColor)
+        s.BorderColor = *job.borderColor;
+    if (job.border)
+        s.BorderSize = *job.border;
+    return s;
+}

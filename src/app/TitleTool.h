@@ -1,0 +1,20 @@
+#pragma once
+
+#include "app/TitleCommandLine.h"
+#include "picture/ImageParams.h"
+
+#include <QString>
+
+#include <cstdio>
+
+// ornalis-title: composes every input of a job and writes it; returns the exit status
+// (0 every file written, 1 some failed). Messages go to err, one line per failed file.
+int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params, std::FILE* err);
+
+// The file written for an input: the --output name, or the input's name with the type's
+// extension in the --output-dir folder.
+QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType);
+
+// Composes one picture file into another, exactly as the program saves it.
+void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
+                       const tTitleSettings& settings, const QString& title, const tImageParams& params);

@@ -1,0 +1,52 @@
+// ornalis-title: the titled picture from the command line, composed by the program's own code.
+#include "app/TitleCommandLine.h"
+#include "app/TitleTool.h"
+#include "common/AppPaths.h"
+#include "settings/uData.h"
+
+#include <QDir>
+#include <QGuiApplication>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    // No window is ever shown: the headless platform serves fonts and painting.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("ornalis-title"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(ORNALIS_VERSION));
+
+    QStringList arguments = QCoreApplication::arguments();
+    const tTitleJobParse parsed = ParseTitleCommandLine(arguments);
+    const tTitleJob& job = parsed.job;
+    if (!parsed.error.isEmpty()) {
+        std::fprintf(stderr, "ornalis-title: %s\nTry 'ornalis-title --help'.\n", parsed.error.toLocal8Bit().constData());
+        return 2;
+    }
+    if (job.help) {
+        std::fputs(TitleCommandLineHelp().toLocal8Bit().constData(), stdout);
+        return 0;
+    }
+    if (job.version) {
+        std::printf("ornalis-title %s\n", ORNALIS_VERSION);
+        return 0;
+    }
+
+    // The program's own settings, read only: the same file Ornalis beside us uses.
+    const QString settingsPath = job.settingsFile.isEmpty()
+                                     ? AppPaths::settingsPath(QCoreApplication::applicationDirPath() +
+                                                              QStringLiteral("/ornalis"))
+                                     : job.settingsFile;
+    const uData::tSettingsFile file(settingsPath);
+    uData::tProgramSettings settings;
+    file.LoadSettings(settings, 1);
+    file.LoadImageParams(settings);
+
+    tImageParams params = settings.ImageParams;
+    if (job.quality)
+        params.JPG_Quality = static_cast<std::uint8_t>(*job.quality);
+    if (job.pngLevel)
+        params.PNG_Level = static_cast<std::uint8_t>(*job.pngLevel);
+
+    return RunTitleJob(job, ApplyTitleJob(job, settings.Title), params, stderr);
+}

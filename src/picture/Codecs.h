@@ -1,0 +1,29 @@
+#pragma once
+
+#include "picture/ImageParams.h"
+#include "picture/PictureSource.h"
+
+#include <QIODevice>
+#include <QImage>
+
+#include <memory>
+
+// The codec libraries, each wrapped once: its readers make PictureSources, its writers take the
+// composed RGB888 bitmap. Errors leave through NotAPicture / PictureWriteError only.
+namespace TavoUnitGraphics::Codecs {
+
+std::unique_ptr<PictureSource> OpenJpeg(QByteArray data);
+std::unique_ptr<PictureSource> OpenPng(QByteArray data);
+std::unique_ptr<PictureSource> OpenGif(QByteArray data);
+std::unique_ptr<PictureSource> OpenBmp(QByteArray data);
+
+// Baseline JFIF, colour, the library's defaults at the given quality (0..100).
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out);
+// 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk.
+void WritePng(const QImage& rgb, int level, QIODevice& out);
+// GIF87a, one image, at most 256 colours, no extension blocks.
+void WriteGif(const QImage& rgb, QIODevice& out);
+// Uncompressed 24-bit Windows bitmap.
+void WriteBmp(const QImage& rgb, QIODevice& out);
+
+} // namespace TavoUnitGraphics::Codecs

@@ -1,0 +1,415 @@
+#include "picture/GifQuantizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <thread>
+
+namespace TavoUnitGraphics {
+
+namespace {
+
+// ---- Pictures of few colours keep them exactly -------------------------------------------
+
+// Up to 256 distinct colours in a small open-addressing table; nullopt past that.
+class ExactColors {
+public:
+    // Returns the colour's index, adding it when new; -1 once there are too many.
+    int indexOf(std::uint32_t rgb) {
+        std::uint32_t slot = (rgb * 2654435761u) >> (32 - kBits);
+        for (;;) {
+            if (keys_[slot] == rgb + 1)
+                return values_[slot];
+            if (keys_[slot] == 0) {
+                if (palette.size() == 256)
+                    return -1;
+                keys_[slot] = rgb + 1;
+                values_[slot] = static_cast<std::uint8_t>(palette.size());
+                palette.push_back({std::uint8_t(rgb >> 16), std::uint8_t(rgb >> 8), std::uint8_t(rgb)});
+                return values_[slot];
+            }
+            slot = (slot + 1) & (kSlots - 1);
+        }
+    }
+
+    std::vector<tRgb> palette;
+
+private:
+    static constexpr int kBits = 11;
+    static constexpr std::uint32_t kSlots = 1u << kBits;
+    std::array<std::uint32_t, kSlots> keys_{};
+    std::array<std::uint8_t, kSlots> values_{};
+};
+
+bool quantizeExactly(const QImage& rgb, tQuantizedPicture& out) {
+    ExactColors colors;
+    const int width = rgb.width();
+    out.indices.resize(std::size_t(width) * std::size_t(rgb.height()));
+    std::uint8_t* index = out.indices.data();
+    for (int y = 0; y < rgb.height(); ++y) {
+        const uchar* p = rgb.constScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const int i = colors.indexOf(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+            if (i < 0)
+                return false;
+            *index++ = static_cast<std::uint8_t>(i);
+        }
+    }
+    out.palette = std::move(colors.palette);
+    return true;
+}
+
+// ---- Histograms ----------------------------------------------------------------------------
+
+// Wu's moments on 32 levels a channel (index 0 is the zero plane of the cumulative sums).
+constexpr int kSide = 33;
+constexpr int kCells = kSide * kSide * kSide;
+constexpr int cell(int r, int g, int b) { return (r * kSide + g) * kSide + b; }
+
+// A finer histogram (64 levels a channel) for refining the palette.
+constexpr int kFineCells = 1 << 18;
+
+struct Histograms {
+    std::vector<std::int64_t> wt = std::vector<std::int64_t>(kCells), mr = wt, mg = wt, mb = wt;
+    std::vector<double> m2 = std::vector<double>(kCells);
+    std::vector<std::uint32_t> fineCount = std::vector<std::uint32_t>(kFineCells);
+    std::vector<std::uint64_t> fineR = std::vector<std::uint64_t>(kFineCells), fineG = fineR, fineB = fineR;
+
+    void add(const Histograms& o) {
+        for (int i = 0; i < kCells; ++i) {
+            wt[i] += o.wt[i];
+            mr[i] += o.mr[i];
+            mg[i] += o.mg[i];
+            mb[i] += o.mb[i];
+            m2[i] += o.m2[i];
+        }
+        for (int i = 0; i < kFineCells; ++i) {
+            fineCount[i] += o.fineCount[i];
+            fineR[i] += o.fineR[i];
+            fineG[i] += o.fineG[i];
+            fineB[i] += o.fineB[i];
+        }
+    }
+};
+
+void collect(const QImage& rgb, int y0, int y1, Histograms& h) {
+    const int width = rgb.width();
+    for (int y = y0; y < y1; ++y) {
+        const uchar* p = rgb.constScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3) {
+            const int r = p[0], g = p[1], b = p[2];
+            const int c = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
+            ++h.wt[c];
+            h.mr[c] += r;
+            h.mg[c] += g;
+            h.mb[c] += b;
+            h.m2[c] += double(r * r + g * g + b * b);
+            const int f = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
+            ++h.fineCount[f];
+            h.fineR[f] += std::uint64_t(r);
+            h.fineG[f] += std::uint64_t(g);
+            h.fineB[f] += std::uint64_t(b);
+        }
+    }
+}
+
+// ---- Wu's cuts -----------------------------------------------------------------------------
+
+struct Box {
+    int r0, r1, g0, g1, b0, b1; // lower bounds exclusive, upper inclusive
+    int volume;
+};
+
+enum Axis { Red, Green, Blue };
+
+template <typename T>
+T vol(const Box& c, const std::vector<T>& m) {
+    return m[cell(c.r1, c.g1, c.b1)] - m[cell(c.r1, c.g1, c.b0)] - m[cell(c.r1, c.g0, c.b1)] +
+           m[cell(c.r1, c.g0, c.b0)] - m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] +
+           m[cell(c.r0, c.g0, c.b1)] - m[cell(c.r0, c.g0, c.b0)];
+}
+
+template <typename T>
+T bottom(const Box& c, Axis axis, const std::vector<T>& m) {
+    switch (axis) {
+    case Red:
+        return -m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] + m[cell(c.r0, c.g0, c.b1)] -
+               m[cell(c.r0, c.g0, c.b0)];
+    case Green:
+        return -m[cell(c.r1, c.g0, c.b1)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g0, c.b1)] -
+               m[cell(c.r0, c.g0, c.b0)];
+    default:
+        return -m[cell(c.r1, c.g1, c.b0)] + m[cell(c.r1, c.g0, c.b0)] + m[cell(c.r0, c.g1, c.b0)] -
+               m[cell(c.r0, c.g0, c.b0)];
+    }
+}
+
+template <typename T>
+T top(const Box& c, Axis axis, int pos, const std::vector<T>& m) {
+    switch (axis) {
+    case Red:
+        return m[cell(pos, c.g1, c.b1)] - m[cell(pos, c.g1, c.b0)] - m[cell(pos, c.g0, c.b1)] +
+               m[cell(pos, c.g0, c.b0)];
+    case Green:
+        return m[cell(c.r1, pos, c.b1)] - m[cell(c.r1, pos, c.b0)] - m[cell(c.r0, pos, c.b1)] +
+               m[cell(c.r0, pos, c.b0)];
+    default:
+        return m[cell(c.r1, c.g1, pos)] - m[cell(c.r1, c.g0, pos)] - m[cell(c.r0, c.g1, pos)] +
+               m[cell(c.r0, c.g0, pos)];
+    }
+}
+
+class WuCuts {
+public:
+    explicit WuCuts(Histograms& h) : h_(h) { accumulate(); }
+
+    std::vector<tRgb> palette(int wanted) {
+        std::vector<Box> boxes(static_cast<std::size_t>(wanted));
+        std::vector<double> variance(static_cast<std::size_t>(wanted), 0.0);
+        boxes[0] = {0, 32, 0, 32, 0, 32, 32 * 32 * 32};
+        int count = 1;
+        int next = 0;
+        while (count < wanted) {
+            if (cut(boxes[next], boxes[count])) {
+                variance[next] = boxes[next].volume > 1 ? var(boxes[next]) : 0.0;
+                variance[count] = boxes[count].volume > 1 ? var(boxes[count]) : 0.0;
+                ++count;
+            } else {
+                variance[next] = 0.0;
+            }
+            next = int(std::max_element(variance.begin(), variance.begin() + count) - variance.begin());
+            if (variance[next] <= 0.0)
+                break;
+        }
+        std::vector<tRgb> colors;
+        for (int i = 0; i < count; ++i) {
+            const std::int64_t w = vol(boxes[i], h_.wt);
+            if (w > 0)
+                colors.push_back({std::uint8_t(vol(boxes[i], h_.mr) / w), std::uint8_t(vol(boxes[i], h_.mg) / w),
+                                  std::uint8_t(vol(boxes[i], h_.mb) / w)});
+        }
+        return colors;
+    }
+
+private:
+    void accumulate() {
+        for (int r = 1; r < kSide; ++r) {
+            std::array<std::int64_t, kSide> aw{}, ar{}, ag{}, ab{};
+            std::array<double, kSide> a2{};
+            for (int g = 1; g < kSide; ++g) {
+                std::int64_t lw = 0, lr = 0, lg = 0, lb = 0;
+                double l2 = 0;
+                for (int b = 1; b < kSide; ++b) {
+                    const int i = cell(r, g, b);
+                    lw += h_.wt[i];
+                    lr += h_.mr[i];
+                    lg += h_.mg[i];
+                    lb += h_.mb[i];
+                    l2 += h_.m2[i];
+                    aw[b] += lw;
+                    ar[b] += lr;
+                    ag[b] += lg;
+                    ab[b] += lb;
+                    a2[b] += l2;
+                    const int j = cell(r - 1, g, b);
+                    h_.wt[i] = h_.wt[j] + aw[b];
+                    h_.mr[i] = h_.mr[j] + ar[b];
+                    h_.mg[i] = h_.mg[j] + ag[b];
+                    h_.mb[i] = h_.mb[j] + ab[b];
+                    h_.m2[i] = h_.m2[j] + a2[b];
+                }
+            }
+        }
+    }
+
+    double var(const Box& c) const {
+        const double r = double(vol(c, h_.mr)), g = double(vol(c, h_.mg)), b = double(vol(c, h_.mb));
+        return vol(c, h_.m2) - (r * r + g * g + b * b) / double(vol(c, h_.wt));
+    }
+
+    double maximize(const Box& c, Axis axis, int first, int last, int& at, std::int64_t wr, std::int64_t wg,
+                    std::int64_t wb, std::int64_t ww) const {
+        const std::int64_t br = bottom(c, axis, h_.mr), bg = bottom(c, axis, h_.mg), bb = bottom(c, axis, h_.mb),
+                           bw = bottom(c, axis, h_.wt);
+        double best = 0.0;
+        at = -1;
+        for (int i = first; i < last; ++i) {
+            const std::int64_t hr = br + top(c, axis, i, h_.mr), hg = bg + top(c, axis, i, h_.mg),
+                               hb = bb + top(c, axis, i, h_.mb), hw = bw + top(c, axis, i, h_.wt);
+            if (hw == 0 || hw == ww)
+                continue;
+            double score = (double(hr) * hr + double(hg) * hg + double(hb) * hb) / double(hw);
+            const std::int64_t or_ = wr - hr, og = wg - hg, ob = wb - hb, ow = ww - hw;
+            score += (double(or_) * or_ + double(og) * og + double(ob) * ob) / double(ow);
+            if (score > best) {
+                best = score;
+                at = i;
+            }
+        }
+        return best;
+    }
+
+    bool cut(Box& a, Box& b) const {
+        const std::int64_t wr = vol(a, h_.mr), wg = vol(a, h_.mg), wb = vol(a, h_.mb), ww = vol(a, h_.wt);
+        int cr, cg, cb;
+        const double mr = maximize(a, Red, a.r0 + 1, a.r1, cr, wr, wg, wb, ww);
+        const double mg = maximize(a, Green, a.g0 + 1, a.g1, cg, wr, wg, wb, ww);
+        const double mb = maximize(a, Blue, a.b0 + 1, a.b1, cb, wr, wg, wb, ww);
+        b.r1 = a.r1;
+        b.g1 = a.g1;
+        b.b1 = a.b1;
+        if (mr >= mg && mr >= mb) {
+            if (cr < 0)
+                return false;
+            b.r0 = a.r1 = cr;
+            b.g0 = a.g0;
+            b.b0 = a.b0;
+        } else if (mg >= mr && mg >= mb) {
+            if (cg < 0)
+                return false;
+            b.g0 = a.g1 = cg;
+            b.r0 = a.r0;
+            b.b0 = a.b0;
+        } else {
+            if (cb < 0)
+                return false;
+            b.b0 = a.b1 = cb;
+            b.r0 = a.r0;
+            b.g0 = a.g0;
+        }
+        a.volume = (a.r1 - a.r0) * (a.g1 - a.g0) * (a.b1 - a.b0);
+        b.volume = (b.r1 - b.r0) * (b.g1 - b.g0) * (b.b1 - b.b0);
+        return true;
+    }
+
+    Histograms& h_;
+};
+
+// ---- Refinement ----------------------------------------------------------------------------
+
+int nearest(const std::vector<tRgb>& palette, int r, int g, int b) {
+    int best = 0;
+    int bestDistance = 1 << 30;
+    for (int i = 0; i < int(palette.size()); ++i) {
+        const int dr = palette[i].r - r, dg = palette[i].g - g, db = palette[i].b - b;
+        const int d = dr * dr + dg * dg + db * db;
+        if (d < bestDistance) {
+            bestDistance = d;
+            best = i;
+        }
+    }
+    return best;
+}
+
+// Lloyd's iterations over the fine histogram: each colour of the palette moves to the mean of
+// the pixels nearest to it.
+void refine(std::vector<tRgb>& palette, const Histograms& h, int iterations) {
+    struct Bin {
+        int r, g, b;
+        std::uint32_t count;
+    };
+    std::vector<Bin> bins;
+    for (int f = 0; f < kFineCells; ++f)
+        if (const std::uint32_t n = h.fineCount[f])
+            bins.push_back({int(h.fineR[f] / n), int(h.fineG[f] / n), int(h.fineB[f] / n), n});
+
+    for (int it = 0; it < iterations; ++it) {
+        std::vector<double> sr(palette.size()), sg(palette.size()), sb(palette.size()), sw(palette.size());
+        for (const Bin& bin : bins) {
+            const int i = nearest(palette, bin.r, bin.g, bin.b);
+            sr[i] += double(bin.r) * bin.count;
+            sg[i] += double(bin.g) * bin.count;
+            sb[i] += double(bin.b) * bin.count;
+            sw[i] += bin.count;
+        }
+        for (std::size_t i = 0; i < palette.size(); ++i)
+            if (sw[i] > 0)
+                palette[i] = {std::uint8_t(sr[i] / sw[i] + 0.5), std::uint8_t(sg[i] / sw[i] + 0.5),
+                              std::uint8_t(sb[i] / sw[i] + 0.5)};
+    }
+}
+
+// ---- Mapping with error diffusion ----------------------------------------------------------
+
+// Nearest palette entry for every colour on a 64-level grid, worked out once.
+class NearestTable {
+public:
+    explicit NearestTable(const std::vector<tRgb>& palette) : table_(kFineCells) {
+        const auto fill = [&](int from, int to) {
+            for (int f = from; f < to; ++f)
+                table_[f] = std::uint8_t(nearest(palette, ((f >> 12) << 2) + 2, (((f >> 6) & 63) << 2) + 2,
+                                                 ((f & 63) << 2) + 2));
+        };
+        std::thread half(fill, 0, kFineCells / 2);
+        fill(kFineCells / 2, kFineCells);
+        half.join();
+    }
+    std::uint8_t operator()(int r, int g, int b) const { return table_[(r >> 2) << 12 | (g >> 2) << 6 | (b >> 2)]; }
+
+private:
+    std::vector<std::uint8_t> table_;
+};
+
+// Floyd-Steinberg over rows [y0, y1), serpentine, with the carried error damped a little so
+// that flat areas stay calm.
+void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette, const NearestTable& nearestOf,
+             std::uint8_t* indices) {
+    const int width = rgb.width();
+    std::vector<int> current(std::size_t(width + 2) * 3, 0), below(current.size(), 0);
+    for (int y = y0; y < y1; ++y) {
+        const uchar* row = rgb.constScanLine(y);
+        std::uint8_t* out = indices + std::size_t(y) * std::size_t(width);
+        const bool leftToRight = ((y - y0) & 1) == 0;
+        const int step = leftToRight ? 1 : -1;
+        std::fill(below.begin(), below.end(), 0);
+        for (int i = 0, x = leftToRight ? 0 : width - 1; i < width; ++i, x += step) {
+            int* err = &current[std::size_t(x + 1) * 3];
+            int want[3];
+            for (int c = 0; c < 3; ++c)
+                want[c] = std::clamp(row[x * 3 + c] + (err[c] * 7 / 8 + 8) / 16, 0, 255);
+            const std::uint8_t chosen = nearestOf(want[0], want[1], want[2]);
+            out[x] = chosen;
+            const int got[3] = {palette[chosen].r, palette[chosen].g, palette[chosen].b};
+            for (int c = 0; c < 3; ++c) {
+                const int e = want[c] - got[c];
+                current[std::size_t(x + 1 + step) * 3 + c] += e * 7;
+                below[std::size_t(x + 1 - step) * 3 + c] += e * 3;
+                below[std::size_t(x + 1) * 3 + c] += e * 5;
+                below[std::size_t(x + 1 + step) * 3 + c] += e;
+            }
+        }
+        std::swap(current, below);
+    }
+}
+
+} // namespace
+
+tQuantizedPicture QuantizeForGif(const QImage& rgb) {
+    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
+    tQuantizedPicture out;
+    if (quantizeExactly(rgb, out))
+        return out;
+
+    // Two halves of the picture on the two cores, then one histogram.
+    const int middle = rgb.height() / 2;
+    auto histograms = std::make_unique<Histograms>();
+    {
+        auto lower = std::make_unique<Histograms>();
+        std::thread worker([&] { collect(rgb, middle, rgb.height(), *lower); });
+        collect(rgb, 0, middle, *histograms);
+        worker.join();
+        histograms->add(*lower);
+    }
+    WuCuts cuts(*histograms);
+    out.palette = cuts.palette(256);
+    refine(out.palette, *histograms, 3);
+
+    const NearestTable nearestOf(out.palette);
+    out.indices.assign(std::size_t(rgb.width()) * std::size_t(rgb.height()), 0);
+    std::thread worker([&] { diffuse(rgb, middle, rgb.height(), out.palette, nearestOf, out.indices.data()); });
+    diffuse(rgb, 0, middle, out.palette, nearestOf, out.indices.data());
+    worker.join();
+    return out;
+}
+
+} // namespace TavoUnitGraphics

@@ -1,0 +1,268 @@
+// libjpeg-turbo, wrapped once. setjmp lives only in the small functions below whose locals are
+// trivially destructible; the library's message is kept and turned into an exception after the
+// jump, never thrown through the library.
+#include "picture/Codecs.h"
+#include "picture/PictureErrors.h"
+
+#include <QTransform>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace TavoUnitGraphics::Codecs {
+
+namespace {
+
+// Progressive files with endless scans are a known way to make a decoder spin.
+constexpr int kMaxScans = 500;
+
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+    char message[JMSG_LENGTH_MAX];
+};
+
+[[noreturn]] void onError(j_common_ptr cinfo) {
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    (*cinfo->err->format_message)(cinfo, err->message);
+    std::longjmp(err->jump, 1);
+}
+
+// Warnings of corrupt or truncated data refuse the file, so nothing half grey is ever shown;
+// the library's other warnings (odd but decodable files) pass.
+void onMessage(j_common_ptr cinfo, int level) {
+    if (level >= 0)
+        return;
+    switch (cinfo->err->msg_code) {
+    case JWRN_JPEG_EOF:
+    case JWRN_EXTRANEOUS_DATA:
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+        onError(cinfo);
+    default:
+        break;
+    }
+}
+
+void onProgress(j_common_ptr cinfo) {
+    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
+
+void installErrorManager(ErrorManager& err) {
+    jpeg_std_error(&err.pub);
+    err.pub.error_exit = onError;
+    err.pub.emit_message = onMessage;
+    err.message[0] = '\0';
+}
+
+// The EXIF orientation (1..8) of an APP1 marker, or 1.
+int exifOrientation(const jpeg_saved_marker_ptr markers) {
+    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+        if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 || std::memcmp(m->data, "Exif\0\0", 6) != 0)
+            continue;
+        const JOCTET* tiff = m->data + 6;
+        const std::size_t size = m->data_length - 6;
+        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
+        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
+            return 1;
+        const auto u16 = [&](std::size_t at) -> unsigned {
+            return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
+        };
+        const auto u32 = [&](std::size_t at) -> std::size_t {
+            return little ? std::size_t(u16(at)) | std::size_t(u16(at + 2)) << 16
+                          : std::size_t(u16(at)) << 16 | std::size_t(u16(at + 2));
+        };
+        const std::size_t ifd = u32(4);
+        if (ifd + 2 > size)
+            return 1;
+        const unsigned entries = u16(ifd);
+        for (unsigned i = 0; i < entries; ++i) {
+            const std::size_t entry = ifd + 2 + std::size_t(i) * 12;
+            if (entry + 12 > size)
+                break;
+            if (u16(entry) == 0x0112) {
+                const unsigned value = u16(entry + 8);
+                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
+            }
+        }
+        return 1;
+    }
+    return 1;
+}
+
+QImage oriented(const QImage& image, int orientation) {
+    switch (orientation) {
+    case 2:
+        return image.mirrored(true, false);
+    case 3:
+        return image.mirrored(true, true);
+    case 4:
+        return image.mirrored(false, true);
+    case 5:
+        return image.transformed(QTransform().rotate(90)).mirrored(true, false);
+    case 6:
+        return image.transformed(QTransform().rotate(90));
+    case 7:
+        return image.transformed(QTransform().rotate(-90)).mirrored(true, false);
+    case 8:
+        return image.transformed(QTransform().rotate(-90));
+    default:
+        return image;
+    }
+}
+
+class JpegSource final : public PictureSource {
+public:
+    explicit JpegSource(QByteArray data) : data_(std::move(data)) {
+        std::memset(&cinfo_, 0, sizeof cinfo_);
+        installErrorManager(err_);
+        cinfo_.err = &err_.pub;
+        progress_.progress_monitor = onProgress;
+        if (!readHeader())
+            throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
+        const int width = static_cast<int>(cinfo_.output_width);
+        const int height = static_cast<int>(cinfo_.output_height);
+        if (PixelBufferTooLarge(width, height))
+            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large").arg(width).arg(height));
+        size_ = orientation_ >= 5 ? QSize(height, width) : QSize(width, height);
+    }
+
+    ~JpegSource() override { jpeg_destroy_decompress(&cinfo_); }
+
+    void decodeInto(uchar* rgb, qsizetype stride) override {
+        if (orientation_ == 1) {
+            if (!decode(rgb, stride))
+                throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
+            return;
+        }
+        QImage upright(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height),
+                       QImage::Format_RGB888);
+        if (upright.isNull())
+            throw NotAPicture(QStringLiteral("JPEG: out of memory"));
+        if (!decode(upright.bits(), upright.bytesPerLine()))
+            throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
+        const QImage turned = oriented(upright, orientation_).convertToFormat(QImage::Format_RGB888);
+        for (int y = 0; y < turned.height(); ++y)
+            std::memcpy(rgb + y * stride, turned.constScanLine(y), std::size_t(turned.width()) * 3);
+    }
+
+private:
+    bool readHeader() {
+        if (setjmp(err_.jump))
+            return false;
+        jpeg_create_decompress(&cinfo_);
+        cinfo_.progress = &progress_;
+        cinfo_.mem->max_memory_to_use = 2000L * 1024 * 1024;
+        jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
+                     static_cast<unsigned long>(data_.size()));
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_read_header(&cinfo_, TRUE);
+        cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
+        cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
+        jpeg_calc_output_dimensions(&cinfo_);
+        orientation_ = exifOrientation(cinfo_.marker_list);
+        return true;
+    }
+
+    bool decode(uchar* rgb, qsizetype stride) {
+        std::vector<JSAMPLE>& cmykRow = cmykRow_; // allocated before the jump point
+        cmykRow.resize(cmyk_ ? std::size_t(cinfo_.output_width) * 4 : 0);
+        if (setjmp(err_.jump))
+            return false;
+        jpeg_start_decompress(&cinfo_);
+        const JDIMENSION width = cinfo_.output_width;
+        while (cinfo_.output_scanline < cinfo_.output_height) {
+            uchar* row = rgb + qsizetype(cinfo_.output_scanline) * stride;
+            if (!cmyk_) {
+                JSAMPROW rows[1] = {row};
+                jpeg_read_scanlines(&cinfo_, rows, 1);
+                continue;
+            }
+            JSAMPROW rows[1] = {cmykRow.data()};
+            jpeg_read_scanlines(&cinfo_, rows, 1);
+            // Adobe writes CMYK inverted; other writers plain.
+            const bool inverted = cinfo_.saw_Adobe_marker;
+            for (JDIMENSION x = 0; x < width; ++x) {
+                const JSAMPLE* p = &cmykRow[std::size_t(x) * 4];
+                const unsigned c = inverted ? p[0] : 255 - p[0];
+                const unsigned m = inverted ? p[1] : 255 - p[1];
+                const unsigned ye = inverted ? p[2] : 255 - p[2];
+                const unsigned k = inverted ? p[3] : 255 - p[3];
+                row[x * 3 + 0] = static_cast<uchar>((c * k + 127) / 255);
+                row[x * 3 + 1] = static_cast<uchar>((m * k + 127) / 255);
+                row[x * 3 + 2] = static_cast<uchar>((ye * k + 127) / 255);
+            }
+        }
+        jpeg_finish_decompress(&cinfo_);
+        return true;
+    }
+
+    QByteArray data_;
+    jpeg_decompress_struct cinfo_;
+    ErrorManager err_;
+    jpeg_progress_mgr progress_{};
+    bool cmyk_ = false;
+    int orientation_ = 1;
+    std::vector<JSAMPLE> cmykRow_;
+};
+
+// The compressed bytes collect in memory and go to the device at the end.
+struct MemoryDestination {
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    ~MemoryDestination() { std::free(buffer); }
+};
+
+bool encode(const QImage& rgb, int quality, MemoryDestination& dest, ErrorManager& err) {
+    jpeg_compress_struct cinfo;
+    std::memset(&cinfo, 0, sizeof cinfo);
+    cinfo.err = &err.pub;
+    if (setjmp(err.jump)) {
+        jpeg_destroy_compress(&cinfo);
+        return false;
+    }
+    jpeg_create_compress(&cinfo);
+    jpeg_mem_dest(&cinfo, &dest.buffer, &dest.size);
+    cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
+    cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
+    cinfo.input_components = 3;
+    cinfo.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&cinfo);
+    jpeg_set_quality(&cinfo, quality, TRUE);
+    jpeg_start_compress(&cinfo, TRUE);
+    while (cinfo.next_scanline < cinfo.image_height) {
+        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)))};
+        jpeg_write_scanlines(&cinfo, rows, 1);
+    }
+    jpeg_finish_compress(&cinfo);
+    jpeg_destroy_compress(&cinfo);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) { return std::make_unique<JpegSource>(std::move(data)); }
+
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out) {
+    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
+    ErrorManager err;
+    installErrorManager(err);
+    err.pub.emit_message = [](j_common_ptr, int) {}; // warnings of the encoder are harmless
+    MemoryDestination dest;
+    if (!encode(rgb, qBound(0, quality, 100), dest, err))
+        throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
+    if (out.write(reinterpret_cast<const char*>(dest.buffer), qint64(dest.size)) != qint64(dest.size))
+        throw PictureWriteError(out.errorString());
+}
+
+} // namespace TavoUnitGraphics::Codecs

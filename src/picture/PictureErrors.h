@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace TavoUnitGraphics {
+
+// The file is readable but holds no picture the program accepts: an unknown kind, damaged or
+// truncated data, or dimensions too large to hold. The user is told "Load failed".
+class NotAPicture : public std::runtime_error {
+public:
+    explicit NotAPicture(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
+// The file cannot be opened or read; this goes to the error log.
+class PictureReadError : public std::runtime_error {
+public:
+    explicit PictureReadError(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
+// A picture could not be written.
+class PictureWriteError : public std::runtime_error {
+public:
+    explicit PictureWriteError(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
+// No picture is taken on whose pixels would need more than this (RGB, 3 bytes a pixel).
+inline constexpr qint64 kMaxPixelBytes = qint64(1) << 30;
+
+inline bool PixelBufferTooLarge(qint64 width, qint64 height) {
+    return width <= 0 || height <= 0 || width > kMaxPixelBytes / 3 / height;
+}
+
+} // namespace TavoUnitGraphics

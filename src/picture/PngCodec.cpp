@@ -1,0 +1,204 @@
+// libpng, wrapped once, with the same setjmp discipline as the JPEG wrapper.
+#include "picture/Codecs.h"
+#include "picture/PictureErrors.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <png.h>
+
+namespace TavoUnitGraphics::Codecs {
+
+namespace {
+
+struct ErrorState {
+    char message[256] = "";
+};
+
+void onError(png_structp png, png_const_charp message) {
+    auto* state = static_cast<ErrorState*>(png_get_error_ptr(png));
+    std::snprintf(state->message, sizeof state->message, "%s", message);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) {}
+
+struct MemoryReader {
+    const QByteArray* data;
+    qsizetype position = 0;
+};
+
+void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
+    auto* reader = static_cast<MemoryReader*>(png_get_io_ptr(png));
+    if (qsizetype(length) > reader->data->size() - reader->position)
+        png_error(png, "unexpected end of data");
+    std::memcpy(out, reader->data->constData() + reader->position, length);
+    reader->position += qsizetype(length);
+}
+
+// White under every transparent or half-transparent pixel.
+inline void compositeOnWhite(const png_byte* rgba, uchar* rgb, int width) {
+    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) {
+        const unsigned a = rgba[3];
+        const unsigned white = 255 * (255 - a);
+        rgb[0] = static_cast<uchar>((rgba[0] * a + white + 127) / 255);
+        rgb[1] = static_cast<uchar>((rgba[1] * a + white + 127) / 255);
+        rgb[2] = static_cast<uchar>((rgba[2] * a + white + 127) / 255);
+    }
+}
+
+class PngSource final : public PictureSource {
+public:
+    explicit PngSource(QByteArray data) : data_(std::move(data)), reader_{&data_} {
+        png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err_, onError, onWarning);
+        if (!png_ || !(info_ = png_create_info_struct(png_)))
+            throw NotAPicture(QStringLiteral("PNG: out of memory"));
+        if (!readHeader())
+            throw NotAPicture(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err_.message)));
+        if (PixelBufferTooLarge(width_, height_))
+            throw NotAPicture(QStringLiteral("PNG: %1 x %2 is too large").arg(width_).arg(height_));
+        size_ = QSize(width_, height_);
+    }
+
+    ~PngSource() override { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
+
+    void decodeInto(uchar* rgb, qsizetype stride) override {
+        // Rows of four channels need room of their own before they are laid on white; an
+        // interlaced file with transparency needs the whole picture, the others one row.
+        if (alpha_)
+            scratch_.resize(std::size_t(width_) * 4 * std::size_t(interlaced_ ? height_ : 1));
+        if (!decode(rgb, stride))
+            throw NotAPicture(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err_.message)));
+    }
+
+private:
+    bool readHeader() {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        png_set_read_fn(png_, &reader_, readFromMemory);
+        png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
+        png_set_chunk_malloc_max(png_, 16 * 1024 * 1024);
+        png_read_info(png_, info_);
+
+        const png_byte colorType = png_get_color_type(png_, info_);
+        const png_byte bitDepth = png_get_bit_depth(png_, info_);
+        if (colorType == PNG_COLOR_TYPE_PALETTE)
+            png_set_palette_to_rgb(png_);
+        if (colorType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+            png_set_expand_gray_1_2_4_to_8(png_);
+        if (png_get_valid(png_, info_, PNG_INFO_tRNS))
+            png_set_tRNS_to_alpha(png_);
+        if (bitDepth == 16)
+            png_set_scale_16(png_);
+        if (colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_GRAY_ALPHA)
+            png_set_gray_to_rgb(png_);
+        passes_ = png_set_interlace_handling(png_);
+        png_read_update_info(png_, info_);
+
+        width_ = static_cast<int>(png_get_image_width(png_, info_));
+        height_ = static_cast<int>(png_get_image_height(png_, info_));
+        const png_byte channels = png_get_channels(png_, info_);
+        if (channels != 3 && channels != 4)
+            png_error(png_, "unexpected channel count");
+        alpha_ = channels == 4;
+        interlaced_ = passes_ > 1;
+        return true;
+    }
+
+    bool decode(uchar* rgb, qsizetype stride) {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        if (!alpha_) {
+            // Every pass writes its pixels straight into the rows of the picture.
+            for (int pass = 0; pass < passes_; ++pass)
+                for (int y = 0; y < height_; ++y)
+                    png_read_row(png_, rgb + qsizetype(y) * stride, nullptr);
+            png_read_end(png_, nullptr); // a file cut short after its pixels is still cut short
+            return true;
+        }
+        const std::size_t rowBytes = std::size_t(width_) * 4;
+        if (!interlaced_) {
+            for (int y = 0; y < height_; ++y) {
+                png_read_row(png_, scratch_.data(), nullptr);
+                compositeOnWhite(scratch_.data(), rgb + qsizetype(y) * stride, width_);
+            }
+            png_read_end(png_, nullptr);
+            return true;
+        }
+        for (int pass = 0; pass < passes_; ++pass)
+            for (int y = 0; y < height_; ++y)
+                png_read_row(png_, scratch_.data() + rowBytes * std::size_t(y), nullptr);
+        png_read_end(png_, nullptr);
+        for (int y = 0; y < height_; ++y)
+            compositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride, width_);
+        return true;
+    }
+
+    QByteArray data_;
+    MemoryReader reader_;
+    ErrorState err_;
+    png_structp png_ = nullptr;
+    png_infop info_ = nullptr;
+    int width_ = 0;
+    int height_ = 0;
+    int passes_ = 1;
+    bool alpha_ = false;
+    bool interlaced_ = false;
+    std::vector<png_byte> scratch_;
+};
+
+struct DeviceWriter {
+    QIODevice* out;
+    bool failed = false;
+};
+
+void writeToDevice(png_structp png, png_bytep data, png_size_t length) {
+    auto* writer = static_cast<DeviceWriter*>(png_get_io_ptr(png));
+    if (writer->out->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
+        writer->failed = true;
+        png_error(png, "write failed");
+    }
+}
+
+void flushDevice(png_structp) {}
+
+bool encode(const QImage& rgb, int level, DeviceWriter& writer, ErrorState& err) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, onError, onWarning);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        std::snprintf(err.message, sizeof err.message, "out of memory");
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, &writer, writeToDevice, flushDevice);
+    png_set_compression_level(png, level);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    for (int y = 0; y < rgb.height(); ++y)
+        png_write_row(png, rgb.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<PictureSource> OpenPng(QByteArray data) { return std::make_unique<PngSource>(std::move(data)); }
+
+void WritePng(const QImage& rgb, int level, QIODevice& out) {
+    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
+    ErrorState err;
+    DeviceWriter writer{&out};
+    if (!encode(rgb, qBound(0, level, 9), writer, err))
+        throw PictureWriteError(writer.failed ? out.errorString()
+                                              : QStringLiteral("PNG: %1").arg(QString::fromLatin1(err.message)));
+}
+
+} // namespace TavoUnitGraphics::Codecs

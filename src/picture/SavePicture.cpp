@@ -1,0 +1,54 @@
+#include "picture/SavePicture.h"
+
+#include "picture/Codecs.h"
+#include "picture/PictureErrors.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace TavoUnitGraphics {
+
+QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
+    if (saveType < stGif || saveType > stPng)
+        return chosen;
+    const QString extension = QString::fromLatin1(SaveExtensions[saveType]);
+    const qsizetype nameStart = chosen.lastIndexOf(QLatin1Char('/')) + 1;
+    const qsizetype dot = chosen.lastIndexOf(QLatin1Char('.'));
+    if (dot > nameStart)
+        return chosen.left(dot) + extension;
+    return chosen + extension;
+}
+
+void WritePicture(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out) {
+    const QImage image = rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888);
+    switch (saveType) {
+    case stGif:
+        // The transparency switch reaches the writer after the picture and so never applies:
+        // the file has no transparent colour.
+        Codecs::WriteGif(image, out);
+        break;
+    case stJpeg:
+        Codecs::WriteJpeg(image, params.JPG_Quality, out);
+        break;
+    case stBmp:
+        Codecs::WriteBmp(image, out);
+        break;
+    case stPng:
+        Codecs::WritePng(image, params.PNG_Level, out);
+        break;
+    default:
+        break;
+    }
+}
+
+void SavePictureFile(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, const QString& target) {
+    QSaveFile file(target);
+    file.setDirectWriteFallback(false);
+    if (!file.open(QIODevice::WriteOnly))
+        throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+    WritePicture(rgb, saveType, params, file); // on a throw the temporary file goes away
+    if (!file.commit())
+        throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+}
+
+} // namespace TavoUnitGraphics

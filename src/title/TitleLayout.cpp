@@ -1,0 +1,42 @@
+#include "title/TitleLayout.h"
+
+#include "title/TextMeasure.h"
+
+#include <algorithm>
+
+QFont TitleFont(const tTitleSettings& settings) {
+    QFont font(settings.Name);
+    font.setPointSize(std::max(1, settings.Size));
+    font.setBold(settings.Style.bold);
+    font.setItalic(settings.Style.italic);
+    font.setUnderline(settings.Style.underline);
+    font.setStrikeOut(settings.Style.strikeOut);
+    font.setKerning(true);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+QRgb ColorToRgb(tColor color) {
+    const auto c = static_cast<std::uint32_t>(color);
+    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
+}
+
+tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font, const QString& title) {
+    tTitleLayout layout;
+    // A negative width from a hand-edited settings file draws no border rather than a broken one.
+    const int b = std::max(0, settings.BorderSize);
+    const int p = picture.width();
+    const int q = picture.height();
+    const int t = TavoUnit::LineHeightOf(font);
+
+    layout.border = b;
+    layout.lineHeight = t;
+    layout.titleWidth = TavoUnit::TextWidthOf(title.isEmpty() ? QStringLiteral(" ") : title, font);
+    layout.canvas = QSize(p + 2 * b, q + 2 * b + t);
+    const bool above = settings.Location == 0;
+    layout.strip = QRect(b, above ? b : b + q, p, t);
+    layout.picture = QRect(b, above ? b + t : b, p, q);
+    layout.textLeft = TavoUnit::AlignedTextLeft(title, settings.Alignment, p, font);
+    return layout;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "title/TitleSettings.h"
+
+#include <QFont>
+#include <QColor>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+// The geometry of the composed picture: the border round everything, the picture at its natural
+// size and the title strip, as wide as the picture and one line of the title font high, above
+// or below it. The preview and the saved file both take it from here.
+struct tTitleLayout {
+    int border = 0;     // B
+    int lineHeight = 0; // T
+    int titleWidth = 0; // TW
+    QSize canvas;       // W x H = (P + 2B) x (Q + 2B + T)
+    QRect picture;      // P x Q
+    QRect strip;        // P x T
+    int textLeft = 0;   // where the title starts inside the strip
+
+    friend bool operator==(const tTitleLayout&, const tTitleLayout&) = default;
+};
+
+// The title font of the settings: face, size in points, styles; antialiased, without hinting
+// or sub-pixel tricks, so it draws the same on every screen and headless.
+QFont TitleFont(const tTitleSettings& settings);
+
+// The title colour and the strip, border colours of the settings (0x00BBGGRR) as Qt colours.
+QRgb ColorToRgb(tColor color);
+
+tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font, const QString& title);

@@ -49,9 +49,26 @@ inline void compositeOnWhite(const png_byte* rgba, uchar* rgb, int width) {
     }
 }
 
+// Every chunk has to lie inside the file. Checked before libpng sees the data, so a chunk
+// that claims a gigabyte costs nothing instead of an allocation of that size.
+void checkChunks(const QByteArray& data) {
+    const auto* d = reinterpret_cast<const uchar*>(data.constData());
+    qint64 pos = 8;
+    while (pos + 8 <= data.size()) {
+        const qint64 length = qint64(d[pos]) << 24 | d[pos + 1] << 16 | d[pos + 2] << 8 | d[pos + 3];
+        if (length > 0x7fffffff || pos + 12 + length > data.size())
+            throw NotAPicture(QStringLiteral("PNG: a chunk runs past the end of the file"));
+        if (std::memcmp(d + pos + 4, "IEND", 4) == 0)
+            return;
+        pos += 12 + length;
+    }
+    throw NotAPicture(QStringLiteral("PNG: no end chunk"));
+}
+
 class PngSource final : public PictureSource {
 public:
     explicit PngSource(QByteArray data) : data_(std::move(data)), reader_{&data_} {
+        checkChunks(data_);
         png_ = png_create_read_struct(PNG_LIBPNG_VER_STRING, &err_, onError, onWarning);
         if (!png_ || !(info_ = png_create_info_struct(png_)))
             throw NotAPicture(QStringLiteral("PNG: out of memory"));

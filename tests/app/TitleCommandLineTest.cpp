@@ -1,0 +1,105 @@
+#include "app/TitleCommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+tTitleJobParse parse(const QStringList& args) {
+    return ParseTitleCommandLine(QStringList{QStringLiteral("ornalis-title")} + args);
+}
+
+struct UsageCase {
+    const char* name;
+    QStringList args;
+    const char* errorContains;
+};
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, AreReported) {
+    const tTitleJobParse result = parse(GetParam().args);
+    EXPECT_TRUE(result.error.contains(QLatin1String(GetParam().errorContains), Qt::CaseInsensitive))
+        << result.error.toStdString();
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
+    UsageCase{"NoInput", {"-o", "x.png"}, "no input"},
+    UsageCase{"NoOutput", {"a.jpg"}, "--output"},
+    UsageCase{"BothOutputs", {"-o", "x.png", "-d", "out", "a.jpg"}, "--output"},
+    UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.jpg", "b.jpg"}, "exactly one"},
+    UsageCase{"UnknownType", {"--type", "tiff", "-d", "o", "a.jpg"}, "tiff"},
+    UsageCase{"TypeFromUnknownExtension", {"-o", "x.tif", "a.jpg"}, "--type"},
+    UsageCase{"AboveAndBelow", {"--above", "--below", "-o", "x.png", "a.jpg"}, "exclude"},
+    UsageCase{"BadAlign", {"--align", "middle", "-o", "x.png", "a.jpg"}, "middle"},
+    UsageCase{"BadColour", {"--color", "#12345", "-o", "x.png", "a.jpg"}, "--color"},
+    UsageCase{"BadColourName", {"--background", "Orange", "-o", "x.png", "a.jpg"}, "--background"},
+    UsageCase{"BorderTooWide", {"--border", "128", "-o", "x.png", "a.jpg"}, "--border"},
+    UsageCase{"QualityTooHigh", {"--quality", "101", "-o", "x.jpg", "a.jpg"}, "--quality"},
+    UsageCase{"LevelNotANumber", {"--png-level", "max", "-o", "x.png", "a.jpg"}, "--png-level"},
+    UsageCase{"UnknownOption", {"--colour", "red", "-o", "x.png", "a.jpg"}, "colour"}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(TitleCommandLine, ReadsEveryChoice) {
+    const tTitleJobParse r = parse({"-o", "out.PNG", "-t", "Sea & sky", "--above", "--align", "right", "--font",
+                                    "DejaVu Sans", "--size", "20", "--bold", "--strikeout", "--color", "#0080FF",
+                                    "--background", "navy", "--border", "0", "--border-color", "Lime", "--quality",
+                                    "90", "--png-level", "6", "--keep-date", "--force", "--quiet", "in.jpg"});
+    ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
+    const tTitleJob& j = r.job;
+    EXPECT_EQ(j.inputs, QStringList{QStringLiteral("in.jpg")});
+    EXPECT_EQ(j.output, QStringLiteral("out.PNG"));
+    EXPECT_EQ(j.saveType, std::uint8_t(4)); // from the output's extension
+    EXPECT_EQ(j.title, QStringLiteral("Sea & sky"));
+    EXPECT_EQ(j.location, std::uint8_t(0));
+    EXPECT_EQ(j.alignment, 1);
+    EXPECT_EQ(j.quality, 90);
+    EXPECT_EQ(j.pngLevel, 6);
+    EXPECT_TRUE(j.keepDate && j.force && j.quiet);
+
+    tTitleSettings base;
+    base.Style.italic = true;
+    const tTitleSettings s = ApplyTitleJob(j, base);
+    EXPECT_EQ(s.Name, QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(s.Size, 20);
+    EXPECT_EQ(s.Style, (IniValues::tFontStyle{true, true, false, true})); // added to the settings' italic
+    EXPECT_EQ(s.Color, 0xFF8000);    // #0080FF with red in the low byte
+    EXPECT_EQ(s.Background, 0x800000); // navy
+    EXPECT_EQ(s.BorderColor, 0x00FF00);
+    EXPECT_EQ(s.BorderSize, 0);
+    EXPECT_EQ(s.Location, 0);
+    EXPECT_EQ(s.Alignment, 1);
+}
+
+TEST(TitleCommandLine, WhatIsNotGivenComesFromTheSettings) {
+    const tTitleJobParse r = parse({"-d", "out", "a.jpg", "b.png"});
+    ASSERT_TRUE(r.error.isEmpty());
+    EXPECT_FALSE(r.job.saveType); // decided later: JPEG, the save dialog's first choice
+    tTitleSettings base;
+    base.Name = QStringLiteral("Liberation Sans");
+    base.Style = {true, false, false, false};
+    EXPECT_EQ(ApplyTitleJob(r.job, base), base);
+    const tTitleJobParse regular = parse({"--regular", "--italic", "-d", "out", "a.jpg"});
+    EXPECT_EQ(ApplyTitleJob(regular.job, base).Style, (IniValues::tFontStyle{false, true, false, false}));
+}
+
+TEST(TitleCommandLine, HelpAndVersionNeedNothingElse) {
+    EXPECT_TRUE(parse({"--help"}).job.help);
+    EXPECT_TRUE(parse({"-h"}).job.help);
+    EXPECT_TRUE(parse({"--version"}).job.version);
+    EXPECT_TRUE(parse({"--help"}).error.isEmpty());
+}
+
+TEST(ColourNames, HexAndTheSixteenStandardColours) {
+    EXPECT_EQ(ParseColorName(QStringLiteral("#FF0000")), 0x0000FF);
+    EXPECT_EQ(ParseColorName(QStringLiteral("#00ff00")), 0x00FF00);
+    EXPECT_EQ(ParseColorName(QStringLiteral("fuchsia")), 0xFF00FF);
+    EXPECT_EQ(ParseColorName(QStringLiteral("Maroon")), 0x000080);
+    EXPECT_EQ(ParseColorName(QStringLiteral("WHITE")), 0xFFFFFF);
+    EXPECT_FALSE(ParseColorName(QStringLiteral("FF0000")));
+    EXPECT_FALSE(ParseColorName(QStringLiteral("#GG0000")));
+    EXPECT_FALSE(ParseColorName(QStringLiteral("Custom...")));
+}
+
+} // namespace

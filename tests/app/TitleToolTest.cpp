@@ -1,0 +1,128 @@
+// ornalis-title run as a user would run it, on files made for each test.
+#include "app/TitleTool.h"
+#include "picture/PictureSource.h"
+#include "picture/SavePicture.h"
+#include "settings/uData.h"
+
+#include "support/Pictures.h"
+#include "support/TempFolder.h"
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TavoUnitGraphics;
+
+struct Result {
+    int code = -1;
+    QString err;
+};
+
+class TitleTool : public ::testing::Test {
+protected:
+    TitleTool() {
+        SavePictureFile(TestPictures::Photo(120, 80), stPng, tImageParams{}, folder.path(QStringLiteral("sea.png")));
+        SavePictureFile(TestPictures::Flat(64, 48), stBmp, tImageParams{}, folder.path(QStringLiteral("flat.bmp")));
+        folder.write(QStringLiteral("broken.jpg"), "\xFF\xD8\xFF\xE0 not really a JPEG");
+        // The program's settings for these runs: the title above, in bold, a red border of 3.
+        folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=0\nStyle=1000\nName=Liberation Sans\n"
+                                                    "[Border]\nSize=3\nColor=255\n"
+                                                    "[Image Params]\nJPG_Quality=80\nPNG_Level=9\n");
+    }
+
+    Result run(QStringList args) const {
+        args.prepend(folder.path(QStringLiteral("ornalis.ini")));
+        args.prepend(QStringLiteral("--settings"));
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE), args);
+        process.waitForFinished(60000);
+        return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    TempFolder folder;
+};
+
+TEST_F(TitleTool, WritesWhatTheProgramWouldByteForByte) {
+    const Result r = run({QStringLiteral("-t"), QStringLiteral("Sea & sky"), QStringLiteral("-o"),
+                          QStringLiteral("out.png"), QStringLiteral("sea.png")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+
+    // The program's own path with the same settings, in this process.
+    uData::tSettingsFile file(folder.path(QStringLiteral("ornalis.ini")));
+    uData::tProgramSettings settings;
+    file.LoadSettings(settings, 1);
+    file.LoadImageParams(settings);
+    EXPECT_EQ(settings.Title.Location, 0);
+    ComposeTitledFile(folder.path(QStringLiteral("sea.png")), folder.path(QStringLiteral("mine.png")), stPng,
+                      settings.Title, QStringLiteral("Sea & sky"), settings.ImageParams);
+    EXPECT_EQ(folder.read(QStringLiteral("out.png")), folder.read(QStringLiteral("mine.png")));
+
+    const QImage out = LoadPicture(folder.path(QStringLiteral("out.png")));
+    EXPECT_EQ(out.width(), 120 + 6);
+    EXPECT_EQ(out.pixel(0, 0), qRgb(255, 0, 0)); // the settings' red border
+}
+
+TEST_F(TitleTool, ManyFilesOneBadOneGood) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    const Result r = run({QStringLiteral("--type"), QStringLiteral("gif"), QStringLiteral("-d"), QStringLiteral("out"),
+                          QStringLiteral("sea.png"), QStringLiteral("broken.jpg"), QStringLiteral("flat.bmp"),
+                          QStringLiteral("missing.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: broken.jpg\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("missing.png"))) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/sea.gif"))));
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/flat.gif"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out/broken.gif"))));
+    EXPECT_TRUE(folder.read(QStringLiteral("out/flat.gif")).startsWith("GIF87a"));
+}
+
+TEST_F(TitleTool, NeverReplacesAFileUnasked) {
+    folder.write(QStringLiteral("taken.jpg"), "keep me");
+    Result r = run({QStringLiteral("-o"), QStringLiteral("taken.jpg"), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Exists"))) << r.err.toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("taken.jpg")), QByteArray("keep me"));
+
+    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("taken.jpg"), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(folder.read(QStringLiteral("taken.jpg")).startsWith("\xFF\xD8"));
+
+    // An input is never replaced, --force or not.
+    const QByteArray input = folder.read(QStringLiteral("sea.png"));
+    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("./sea.png"), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(folder.read(QStringLiteral("sea.png")), input);
+    r = run({QStringLiteral("--force"), QStringLiteral("--type"), QStringLiteral("png"), QStringLiteral("-d"),
+             QStringLiteral("."), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(folder.read(QStringLiteral("sea.png")), input);
+}
+
+TEST_F(TitleTool, UsageErrorsExitWithTwo) {
+    EXPECT_EQ(run({}).code, 2);
+    EXPECT_EQ(run({QStringLiteral("--border"), QStringLiteral("-1"), QStringLiteral("-o"), QStringLiteral("x.png"),
+                   QStringLiteral("sea.png")})
+                  .code,
+              2);
+    EXPECT_EQ(run({QStringLiteral("--help")}).code, 0);
+}
+
+TEST_F(TitleTool, KeepsTheSourceDateWhenAsked) {
+    const QString input = folder.path(QStringLiteral("sea.png"));
+    QFile file(input);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    const QDateTime then(QDate(2011, 12, 1), QTime(10, 20, 30), Qt::LocalTime);
+    ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
+    file.close();
+    ASSERT_EQ(run({QStringLiteral("--keep-date"), QStringLiteral("-o"), QStringLiteral("dated.bmp"),
+                   QStringLiteral("sea.png")})
+                  .code,
+              0);
+    EXPECT_EQ(QFileInfo(folder.path(QStringLiteral("dated.bmp"))).lastModified(), then);
+}
+
+} // namespace

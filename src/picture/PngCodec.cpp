@@ -1,6 +1,8 @@
-// libpng, wrapped once, with the same setjmp discipline as the JPEG wrapper.
+// PNG: read with libpng, wrapped once with the same setjmp discipline as the JPEG wrapper;
+// written by PngWriter, which compresses on every core.
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
+#include "picture/PngWriter.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -166,56 +168,10 @@ private:
     std::vector<png_byte> scratch_;
 };
 
-struct DeviceWriter {
-    QIODevice* out;
-    bool failed = false;
-};
-
-void writeToDevice(png_structp png, png_bytep data, png_size_t length) {
-    auto* writer = static_cast<DeviceWriter*>(png_get_io_ptr(png));
-    if (writer->out->write(reinterpret_cast<const char*>(data), qint64(length)) != qint64(length)) {
-        writer->failed = true;
-        png_error(png, "write failed");
-    }
-}
-
-void flushDevice(png_structp) {}
-
-bool encode(const QImage& rgb, int level, DeviceWriter& writer, ErrorState& err) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &err, onError, onWarning);
-    png_infop info = png ? png_create_info_struct(png) : nullptr;
-    if (!info) {
-        png_destroy_write_struct(&png, nullptr);
-        std::snprintf(err.message, sizeof err.message, "out of memory");
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, &writer, writeToDevice, flushDevice);
-    png_set_compression_level(png, level);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(rgb.width()), static_cast<png_uint_32>(rgb.height()), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < rgb.height(); ++y)
-        png_write_row(png, rgb.constScanLine(y));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
 } // namespace
 
 std::unique_ptr<PictureSource> OpenPng(QByteArray data) { return std::make_unique<PngSource>(std::move(data)); }
 
-void WritePng(const QImage& rgb, int level, QIODevice& out) {
-    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
-    ErrorState err;
-    DeviceWriter writer{&out};
-    if (!encode(rgb, qBound(0, level, 9), writer, err))
-        throw PictureWriteError(writer.failed ? out.errorString()
-                                              : QStringLiteral("PNG: %1").arg(QString::fromLatin1(err.message)));
-}
+void WritePng(const QImage& rgb, int level, QIODevice& out) { WriteRgbPng(rgb, qBound(0, level, 9), out); }
 
 } // namespace TavoUnitGraphics::Codecs

@@ -46,7 +46,9 @@ std::optional<std::uint8_t> SaveTypeOfName(const QString& name) {
     return std::nullopt;
 }
 
-std::optional<std::uint8_t> SaveTypeOfPath(const QString& path) { return SaveTypeOfName(QFileInfo(path).suffix()); }
+std::optional<std::uint8_t> SaveTypeOfPath(const QString& path) {
+    return SaveTypeOfName(QFileInfo(path).suffix());
+}
 
 QString TitleCommandLineHelp() {
     return QStringLiteral(
@@ -87,21 +89,27 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     tTitleJob& job = result.job;
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
-    const auto valued = [](const QStringList& names) { return QCommandLineOption(names, QString(), QStringLiteral("v")); };
+    const auto valued = [](const QStringList& names) {
+        return QCommandLineOption(names, QString(), QStringLiteral("v"));
+    };
     const QCommandLineOption output = valued({"o", "output"}), outputDir = valued({"d", "output-dir"}),
-                             title = valued({"t", "title"}), type = valued({"type"}), align = valued({"align"}),
-                             font = valued({"font"}), size = valued({"size"}), color = valued({"color"}),
-                             background = valued({"background"}), border = valued({"border"}),
-                             borderColor = valued({"border-color"}), quality = valued({"quality"}),
-                             pngLevel = valued({"png-level"}), settings = valued({"settings"});
-    const auto flag = [](const QStringList& names) { return QCommandLineOption(names); };
+                             title = valued({"t", "title"}), type = valued({"type"}),
+                             align = valued({"align"}), font = valued({"font"}), size = valued({"size"}),
+                             color = valued({"color"}), background = valued({"background"}),
+                             border = valued({"border"}), borderColor = valued({"border-color"}),
+                             quality = valued({"quality"}), pngLevel = valued({"png-level"}),
+                             settings = valued({"settings"});
+    const auto flag = [](const QStringList& names) {
+        return QCommandLineOption(names);
+    };
     const QCommandLineOption above = flag({"above"}), below = flag({"below"}), regular = flag({"regular"}),
-                             bold = flag({"bold"}), italic = flag({"italic"}), underline = flag({"underline"}),
-                             strikeOut = flag({"strikeout"}), keepDate = flag({"keep-date"}), force = flag({"force"}),
-                             quiet = flag({"quiet"}), help = flag({"h", "help"}), version = flag({"version"});
-    parser.addOptions({output, outputDir, title, type, align, font, size, color, background, border, borderColor,
-                       quality, pngLevel, settings, above, below, regular, bold, italic, underline, strikeOut,
-                       keepDate, force, quiet, help, version});
+                             bold = flag({"bold"}), italic = flag({"italic"}),
+                             underline = flag({"underline"}), strikeOut = flag({"strikeout"}),
+                             keepDate = flag({"keep-date"}), force = flag({"force"}), quiet = flag({"quiet"}),
+                             help = flag({"h", "help"}), version = flag({"version"});
+    parser.addOptions({output, outputDir,   title,     type,     align,    font,  size,  color,   background,
+                       border, borderColor, quality,   pngLevel, settings, above, below, regular, bold,
+                       italic, underline,   strikeOut, keepDate, force,    quiet, help,  version});
 
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
@@ -168,7 +176,8 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
         else if (a == QLatin1String("center") || a == QLatin1String("centre"))
             job.alignment = 2;
         else
-            return fail(QStringLiteral("unknown --align %1 (left, center or right)").arg(parser.value(align)));
+            return fail(
+                QStringLiteral("unknown --align %1 (left, center or right)").arg(parser.value(align)));
     }
     if (parser.isSet(font)) {
         if (parser.value(font).trimmed().isEmpty())
@@ -184,12 +193,14 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     if (parser.isSet(pngLevel) && !(job.pngLevel = integerIn(parser.value(pngLevel), 0, 9)))
         return fail(QStringLiteral("--png-level takes 0 to 9"));
     if (!colorOf(color, job.color))
-        return fail(QStringLiteral("--color: %1 is not #RRGGBB or a standard colour").arg(parser.value(color)));
-    if (!colorOf(background, job.background))
-        return fail(QStringLiteral("--background: %1 is not #RRGGBB or a standard colour").arg(parser.value(background)));
-    if (!colorOf(borderColor, job.borderColor))
         return fail(
-            QStringLiteral("--border-color: %1 is not #RRGGBB or a standard colour").arg(parser.value(borderColor)));
+            QStringLiteral("--color: %1 is not #RRGGBB or a standard colour").arg(parser.value(color)));
+    if (!colorOf(background, job.background))
+        return fail(QStringLiteral("--background: %1 is not #RRGGBB or a standard colour")
+                        .arg(parser.value(background)));
+    if (!colorOf(borderColor, job.borderColor))
+        return fail(QStringLiteral("--border-color: %1 is not #RRGGBB or a standard colour")
+                        .arg(parser.value(borderColor)));
     return result;
 }
 

@@ -19,11 +19,12 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
     const QFont font = TitleFont(settings);
     const tTitleLayout layout = LayoutTitle(source->size(), settings, font, title);
-    const QImage composed = RenderTitledPicture(layout, settings, font, title, [&](uchar* topLeft, qsizetype stride) {
-        source->decodeInto(topLeft, stride);
-        source.reset(); // the file's bytes are not needed any more
-    });
-    SavePictureFile(composed, saveType, params, target);
+    QImage composed =
+        RenderTitledPicture(layout, settings, font, title, [&](uchar* topLeft, qsizetype stride) {
+            source->decodeInto(topLeft, stride);
+            source.reset(); // the file's bytes are not needed any more
+        });
+    SavePictureFile(std::move(composed), saveType, params, target);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -42,7 +43,8 @@ QString canonical(const QString& path) {
 
 } // namespace
 
-int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params, std::FILE* err) {
+int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
+                std::FILE* err) {
     const std::uint8_t saveType = job.saveType.value_or(stJpeg);
     QStringList inputsCanonical;
     for (const QString& input : job.inputs)

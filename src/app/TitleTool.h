@@ -9,7 +9,8 @@
 
 // ornalis-title: composes every input of a job and writes it; returns the exit status
 // (0 every file written, 1 some failed). Messages go to err, one line per failed file.
-int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params, std::FILE* err);
+int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
+                std::FILE* err);
 
 // The file written for an input: the --output name, or the input's name with the type's
 // extension in the --output-dir folder.

@@ -20,7 +20,8 @@ int main(int argc, char** argv) {
     const tTitleJobParse parsed = ParseTitleCommandLine(arguments);
     const tTitleJob& job = parsed.job;
     if (!parsed.error.isEmpty()) {
-        std::fprintf(stderr, "ornalis-title: %s\nTry 'ornalis-title --help'.\n", parsed.error.toLocal8Bit().constData());
+        std::fprintf(stderr, "ornalis-title: %s\nTry 'ornalis-title --help'.\n",
+                     parsed.error.toLocal8Bit().constData());
         return 2;
     }
     if (job.help) {
@@ -33,10 +34,10 @@ int main(int argc, char** argv) {
     }
 
     // The program's own settings, read only: the same file Ornalis beside us uses.
-    const QString settingsPath = job.settingsFile.isEmpty()
-                                     ? AppPaths::settingsPath(QCoreApplication::applicationDirPath() +
-                                                              QStringLiteral("/ornalis"))
-                                     : job.settingsFile;
+    const QString settingsPath =
+        job.settingsFile.isEmpty()
+            ? AppPaths::settingsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/ornalis"))
+            : job.settingsFile;
     const uData::tSettingsFile file(settingsPath);
     uData::tProgramSettings settings;
     file.LoadSettings(settings, 1);

@@ -15,11 +15,19 @@ namespace TavoUnitGraphics::Codecs {
 
 namespace {
 
-std::uint32_t u32(const uchar* p) { return qFromLittleEndian<quint32>(p); }
-std::int32_t i32(const uchar* p) { return qFromLittleEndian<qint32>(p); }
-std::uint16_t u16(const uchar* p) { return qFromLittleEndian<quint16>(p); }
+std::uint32_t u32(const uchar* p) {
+    return qFromLittleEndian<quint32>(p);
+}
+std::int32_t i32(const uchar* p) {
+    return qFromLittleEndian<qint32>(p);
+}
+std::uint16_t u16(const uchar* p) {
+    return qFromLittleEndian<quint16>(p);
+}
 
-[[noreturn]] void refuse(const char* why) { throw NotAPicture(QStringLiteral("BMP: %1").arg(QLatin1String(why))); }
+[[noreturn]] void refuse(const char* why) {
+    throw NotAPicture(QStringLiteral("BMP: %1").arg(QLatin1String(why)));
+}
 
 // One colour channel of a bit-field pixel: where it sits and how wide it is.
 struct Channel {
@@ -156,7 +164,9 @@ public:
     void decodeInto(uchar* rgb, qsizetype stride) override {
         const auto* d = reinterpret_cast<const uchar*>(data_.constData());
         const int width = size_.width(), height = size_.height();
-        const auto rowOut = [&](int fileRow) { return rgb + qsizetype(topDown_ ? fileRow : height - 1 - fileRow) * stride; };
+        const auto rowOut = [&](int fileRow) {
+            return rgb + qsizetype(topDown_ ? fileRow : height - 1 - fileRow) * stride;
+        };
 
         if (compression_ == 1 || compression_ == 2) {
             std::vector<uchar> indices(std::size_t(width) * std::size_t(height), 0);
@@ -274,7 +284,9 @@ private:
 
 } // namespace
 
-std::unique_ptr<PictureSource> OpenBmp(QByteArray data) { return std::make_unique<BmpSource>(std::move(data)); }
+std::unique_ptr<PictureSource> OpenBmp(QByteArray data) {
+    return std::make_unique<BmpSource>(std::move(data));
+}
 
 void WriteBmp(const QImage& rgb, QIODevice& out) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);

@@ -22,7 +22,7 @@ void WriteJpeg(const QImage& rgb, int quality, QIODevice& out);
 // 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk.
 void WritePng(const QImage& rgb, int level, QIODevice& out);
 // GIF87a, one image, at most 256 colours, no extension blocks.
-void WriteGif(const QImage& rgb, QIODevice& out);
+void WriteGif(QImage rgb, QIODevice& out); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.
 void WriteBmp(const QImage& rgb, QIODevice& out);
 

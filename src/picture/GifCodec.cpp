@@ -107,7 +107,8 @@ private:
                 check(DGifGetImageDesc(gif_.get()));
                 const GifImageDesc& desc = gif_->Image;
                 if (desc.Width <= 0 || desc.Height <= 0 || PixelBufferTooLarge(desc.Width, desc.Height))
-                    throw NotAPicture(QStringLiteral("GIF: an image of %1 x %2").arg(desc.Width).arg(desc.Height));
+                    throw NotAPicture(
+                        QStringLiteral("GIF: an image of %1 x %2").arg(desc.Width).arg(desc.Height));
                 if (first) {
                     readFirstImage(desc, pendingTransparent);
                     first = false;
@@ -172,15 +173,18 @@ int writeToDevice(GifFileType* gif, const GifByteType* data, int length) {
 
 } // namespace
 
-std::unique_ptr<PictureSource> OpenGif(QByteArray data) { return std::make_unique<GifSource>(std::move(data)); }
+std::unique_ptr<PictureSource> OpenGif(QByteArray data) {
+    return std::make_unique<GifSource>(std::move(data));
+}
 
-void WriteGif(const QImage& rgb, QIODevice& out) {
+void WriteGif(QImage rgb, QIODevice& out) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     if (rgb.width() > 65535 || rgb.height() > 65535)
         throw PictureWriteError(QStringLiteral("GIF: a picture of %1 x %2 is larger than a GIF can hold")
                                     .arg(rgb.width())
                                     .arg(rgb.height()));
-    const tQuantizedPicture picture = QuantizeForGif(rgb);
+    const int width = rgb.width(), height = rgb.height();
+    const tQuantizedPicture picture = QuantizeForGif(std::move(rgb));
 
     int bits = 1;
     while ((1 << bits) < int(picture.palette.size()))
@@ -202,11 +206,10 @@ void WriteGif(const QImage& rgb, QIODevice& out) {
         if (result != GIF_OK)
             throw PictureWriteError(errorText(gif->Error));
     };
-    check(EGifPutScreenDesc(gif.get(), rgb.width(), rgb.height(), bits, 0, &map));
-    check(EGifPutImageDesc(gif.get(), 0, 0, rgb.width(), rgb.height(), false, nullptr));
-    for (int y = 0; y < rgb.height(); ++y)
-        check(EGifPutLine(gif.get(), const_cast<GifPixelType*>(picture.indices.data()) + std::size_t(y) * rgb.width(),
-                          rgb.width()));
+    check(EGifPutScreenDesc(gif.get(), width, height, bits, 0, &map));
+    check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr));
+    for (int y = 0; y < height; ++y)
+        check(EGifPutLine(gif.get(), const_cast<GifPixelType*>(picture.row(y)), width));
     int closeError = 0;
     if (EGifCloseFile(gif.release(), &closeError) != GIF_OK)
         throw PictureWriteError(errorText(closeError));

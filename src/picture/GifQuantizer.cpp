@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -41,21 +43,26 @@ private:
     std::array<std::uint8_t, kSlots> values_{};
 };
 
-bool quantizeExactly(const QImage& rgb, tQuantizedPicture& out) {
+// A picture of 256 colours or fewer: its exact palette, and then index row y written at
+// indices + y * width, behind the pixels already read. The first pass only looks, so a photo
+// (which has more colours within a few pixels) leaves its bitmap untouched.
+bool quantizeExactly(const QImage& rgb, uchar* indices, std::vector<tRgb>& palette) {
     ExactColors colors;
     const int width = rgb.width();
-    out.indices.resize(std::size_t(width) * std::size_t(rgb.height()));
-    std::uint8_t* index = out.indices.data();
-    for (int y = 0; y < rgb.height(); ++y) {
-        const uchar* p = rgb.constScanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const int i = colors.indexOf(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
-            if (i < 0)
-                return false;
-            *index++ = static_cast<std::uint8_t>(i);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int y = 0; y < rgb.height(); ++y) {
+            const uchar* p = rgb.constScanLine(y);
+            std::uint8_t* index = indices + std::size_t(y) * std::size_t(width);
+            for (int x = 0; x < width; ++x, p += 3) {
+                const int i = colors.indexOf(std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2]);
+                if (i < 0)
+                    return false;
+                if (pass == 1)
+                    index[x] = static_cast<std::uint8_t>(i);
+            }
         }
     }
-    out.palette = std::move(colors.palette);
+    palette = std::move(colors.palette);
     return true;
 }
 
@@ -64,54 +71,52 @@ bool quantizeExactly(const QImage& rgb, tQuantizedPicture& out) {
 // Wu's moments on 32 levels a channel (index 0 is the zero plane of the cumulative sums).
 constexpr int kSide = 33;
 constexpr int kCells = kSide * kSide * kSide;
-constexpr int cell(int r, int g, int b) { return (r * kSide + g) * kSide + b; }
+constexpr int cell(int r, int g, int b) {
+    return (r * kSide + g) * kSide + b;
+}
 
 // A finer histogram (64 levels a channel) for refining the palette.
 constexpr int kFineCells = 1 << 18;
 
-struct Histograms {
+struct WuMoments {
     std::vector<std::int64_t> wt = std::vector<std::int64_t>(kCells), mr = wt, mg = wt, mb = wt;
     std::vector<double> m2 = std::vector<double>(kCells);
-    std::vector<std::uint32_t> fineCount = std::vector<std::uint32_t>(kFineCells);
-    std::vector<std::uint64_t> fineR = std::vector<std::uint64_t>(kFineCells), fineG = fineR, fineB = fineR;
 
-    void add(const Histograms& o) {
-        for (int i = 0; i < kCells; ++i) {
-            wt[i] += o.wt[i];
-            mr[i] += o.mr[i];
-            mg[i] += o.mg[i];
-            mb[i] += o.mb[i];
-            m2[i] += o.m2[i];
-        }
-        for (int i = 0; i < kFineCells; ++i) {
-            fineCount[i] += o.fineCount[i];
-            fineR[i] += o.fineR[i];
-            fineG[i] += o.fineG[i];
-            fineB[i] += o.fineB[i];
+    void collect(const QImage& rgb) {
+        const int width = rgb.width();
+        for (int y = 0; y < rgb.height(); ++y) {
+            const uchar* p = rgb.constScanLine(y);
+            for (int x = 0; x < width; ++x, p += 3) {
+                const int r = p[0], g = p[1], b = p[2];
+                const int c = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
+                ++wt[c];
+                mr[c] += r;
+                mg[c] += g;
+                mb[c] += b;
+                m2[c] += double(r * r + g * g + b * b);
+            }
         }
     }
 };
 
-void collect(const QImage& rgb, int y0, int y1, Histograms& h) {
-    const int width = rgb.width();
-    for (int y = y0; y < y1; ++y) {
-        const uchar* p = rgb.constScanLine(y);
-        for (int x = 0; x < width; ++x, p += 3) {
-            const int r = p[0], g = p[1], b = p[2];
-            const int c = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
-            ++h.wt[c];
-            h.mr[c] += r;
-            h.mg[c] += g;
-            h.mb[c] += b;
-            h.m2[c] += double(r * r + g * g + b * b);
-            const int f = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
-            ++h.fineCount[f];
-            h.fineR[f] += std::uint64_t(r);
-            h.fineG[f] += std::uint64_t(g);
-            h.fineB[f] += std::uint64_t(b);
+struct FineHistogram {
+    std::vector<std::uint32_t> count = std::vector<std::uint32_t>(kFineCells);
+    std::vector<std::uint64_t> r = std::vector<std::uint64_t>(kFineCells), g = r, b = r;
+
+    void collect(const QImage& rgb) {
+        const int width = rgb.width();
+        for (int y = 0; y < rgb.height(); ++y) {
+            const uchar* p = rgb.constScanLine(y);
+            for (int x = 0; x < width; ++x, p += 3) {
+                const int f = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
+                ++count[f];
+                r[f] += p[0];
+                g[f] += p[1];
+                b[f] += p[2];
+            }
         }
     }
-}
+};
 
 // ---- Wu's cuts -----------------------------------------------------------------------------
 
@@ -122,15 +127,13 @@ struct Box {
 
 enum Axis { Red, Green, Blue };
 
-template <typename T>
-T vol(const Box& c, const std::vector<T>& m) {
+template <typename T> T vol(const Box& c, const std::vector<T>& m) {
     return m[cell(c.r1, c.g1, c.b1)] - m[cell(c.r1, c.g1, c.b0)] - m[cell(c.r1, c.g0, c.b1)] +
            m[cell(c.r1, c.g0, c.b0)] - m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] +
            m[cell(c.r0, c.g0, c.b1)] - m[cell(c.r0, c.g0, c.b0)];
 }
 
-template <typename T>
-T bottom(const Box& c, Axis axis, const std::vector<T>& m) {
+template <typename T> T bottom(const Box& c, Axis axis, const std::vector<T>& m) {
     switch (axis) {
     case Red:
         return -m[cell(c.r0, c.g1, c.b1)] + m[cell(c.r0, c.g1, c.b0)] + m[cell(c.r0, c.g0, c.b1)] -
@@ -144,8 +147,7 @@ T bottom(const Box& c, Axis axis, const std::vector<T>& m) {
     }
 }
 
-template <typename T>
-T top(const Box& c, Axis axis, int pos, const std::vector<T>& m) {
+template <typename T> T top(const Box& c, Axis axis, int pos, const std::vector<T>& m) {
     switch (axis) {
     case Red:
         return m[cell(pos, c.g1, c.b1)] - m[cell(pos, c.g1, c.b0)] - m[cell(pos, c.g0, c.b1)] +
@@ -161,7 +163,7 @@ T top(const Box& c, Axis axis, int pos, const std::vector<T>& m) {
 
 class WuCuts {
 public:
-    explicit WuCuts(Histograms& h) : h_(h) { accumulate(); }
+    explicit WuCuts(WuMoments& h) : h_(h) { accumulate(); }
 
     std::vector<tRgb> palette(int wanted) {
         std::vector<Box> boxes(static_cast<std::size_t>(wanted));
@@ -185,7 +187,8 @@ public:
         for (int i = 0; i < count; ++i) {
             const std::int64_t w = vol(boxes[i], h_.wt);
             if (w > 0)
-                colors.push_back({std::uint8_t(vol(boxes[i], h_.mr) / w), std::uint8_t(vol(boxes[i], h_.mg) / w),
+                colors.push_back({std::uint8_t(vol(boxes[i], h_.mr) / w),
+                                  std::uint8_t(vol(boxes[i], h_.mg) / w),
                                   std::uint8_t(vol(boxes[i], h_.mb) / w)});
         }
         return colors;
@@ -229,8 +232,8 @@ private:
 
     double maximize(const Box& c, Axis axis, int first, int last, int& at, std::int64_t wr, std::int64_t wg,
                     std::int64_t wb, std::int64_t ww) const {
-        const std::int64_t br = bottom(c, axis, h_.mr), bg = bottom(c, axis, h_.mg), bb = bottom(c, axis, h_.mb),
-                           bw = bottom(c, axis, h_.wt);
+        const std::int64_t br = bottom(c, axis, h_.mr), bg = bottom(c, axis, h_.mg),
+                           bb = bottom(c, axis, h_.mb), bw = bottom(c, axis, h_.wt);
         double best = 0.0;
         at = -1;
         for (int i = first; i < last; ++i) {
@@ -282,7 +285,7 @@ private:
         return true;
     }
 
-    Histograms& h_;
+    WuMoments& h_;
 };
 
 // ---- Refinement ----------------------------------------------------------------------------
@@ -303,15 +306,15 @@ int nearest(const std::vector<tRgb>& palette, int r, int g, int b) {
 
 // Lloyd's iterations over the fine histogram: each colour of the palette moves to the mean of
 // the pixels nearest to it.
-void refine(std::vector<tRgb>& palette, const Histograms& h, int iterations) {
+void refine(std::vector<tRgb>& palette, const FineHistogram& h, int iterations) {
     struct Bin {
         int r, g, b;
         std::uint32_t count;
     };
     std::vector<Bin> bins;
     for (int f = 0; f < kFineCells; ++f)
-        if (const std::uint32_t n = h.fineCount[f])
-            bins.push_back({int(h.fineR[f] / n), int(h.fineG[f] / n), int(h.fineB[f] / n), n});
+        if (const std::uint32_t n = h.count[f])
+            bins.push_back({int(h.r[f] / n), int(h.g[f] / n), int(h.b[f] / n), n});
 
     for (int it = 0; it < iterations; ++it) {
         std::vector<double> sr(palette.size()), sg(palette.size()), sb(palette.size()), sw(palette.size());
@@ -329,36 +332,95 @@ void refine(std::vector<tRgb>& palette, const Histograms& h, int iterations) {
     }
 }
 
+// Half of each pixel's error goes on: enough to break up bands, little enough to keep the noise
+// of dithering below what a full diffusion would add.
+constexpr int kDiffusionEighths = 4;
+constexpr int kRefinements = 6;
 // ---- Mapping with error diffusion ----------------------------------------------------------
 
-// Nearest palette entry for every colour on a 64-level grid, worked out once.
-class NearestTable {
+// The exact nearest palette entry of any colour, fast: the colour cube is cut into cells of
+// 4 x 4 x 4 values, and each cell keeps the few entries that can be nearest to some colour in
+// it (those no farther from the cell's centre than the nearest one plus the cell's diameter).
+class NearestColor {
 public:
-    explicit NearestTable(const std::vector<tRgb>& palette) : table_(kFineCells) {
-        const auto fill = [&](int from, int to) {
-            for (int f = from; f < to; ++f)
-                table_[f] = std::uint8_t(nearest(palette, ((f >> 12) << 2) + 2, (((f >> 6) & 63) << 2) + 2,
-                                                 ((f & 63) << 2) + 2));
+    explicit NearestColor(const std::vector<tRgb>& palette) : palette_(palette), start_(kFineCells + 1) {
+        std::vector<std::vector<std::uint8_t>> lists(2);
+        std::vector<std::vector<std::uint32_t>> counts(2, std::vector<std::uint32_t>());
+        const auto fill = [&](int part, int from, int to) {
+            std::vector<std::uint8_t>& list = lists[part];
+            std::vector<std::uint32_t>& count = counts[part];
+            count.reserve(std::size_t(to - from));
+            std::vector<int> distance(palette.size());
+            for (int f = from; f < to; ++f) {
+                const int r = ((f >> 12) << 2) + 2, g = (((f >> 6) & 63) << 2) + 2, b = ((f & 63) << 2) + 2;
+                int best = 1 << 30;
+                for (std::size_t i = 0; i < palette.size(); ++i) {
+                    const int dr = palette[i].r - r, dg = palette[i].g - g, db = palette[i].b - b;
+                    distance[i] = dr * dr + dg * dg + db * db;
+                    best = std::min(best, distance[i]);
+                }
+                // 7 > the diameter of a cell (2 * sqrt(3) * 2).
+                const double reach = std::sqrt(double(best)) + 7.0;
+                const int limit = int(reach * reach) + 1;
+                std::uint32_t n = 0;
+                for (std::size_t i = 0; i < palette.size(); ++i)
+                    if (distance[i] <= limit) {
+                        list.push_back(std::uint8_t(i));
+                        ++n;
+                    }
+                count.push_back(n);
+            }
         };
-        std::thread half(fill, 0, kFineCells / 2);
-        fill(kFineCells / 2, kFineCells);
+        std::thread half(fill, 1, kFineCells / 2, kFineCells);
+        fill(0, 0, kFineCells / 2);
         half.join();
+        candidates_.reserve(lists[0].size() + lists[1].size());
+        candidates_.insert(candidates_.end(), lists[0].begin(), lists[0].end());
+        candidates_.insert(candidates_.end(), lists[1].begin(), lists[1].end());
+        std::uint32_t at = 0;
+        int f = 0;
+        for (int part = 0; part < 2; ++part)
+            for (std::uint32_t n : counts[part]) {
+                start_[std::size_t(f++)] = at;
+                at += n;
+            }
+        start_[kFineCells] = at;
     }
-    std::uint8_t operator()(int r, int g, int b) const { return table_[(r >> 2) << 12 | (g >> 2) << 6 | (b >> 2)]; }
+
+    std::uint8_t operator()(int r, int g, int b) const {
+        const int f = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
+        const std::uint32_t from = start_[std::size_t(f)], to = start_[std::size_t(f) + 1];
+        std::uint8_t best = candidates_[from];
+        int bestDistance = 1 << 30;
+        for (std::uint32_t k = from; k < to; ++k) {
+            const tRgb& p = palette_[candidates_[k]];
+            const int dr = p.r - r, dg = p.g - g, db = p.b - b;
+            const int d = dr * dr + dg * dg + db * db;
+            if (d < bestDistance) {
+                bestDistance = d;
+                best = candidates_[k];
+            }
+        }
+        return best;
+    }
 
 private:
-    std::vector<std::uint8_t> table_;
+    const std::vector<tRgb>& palette_;
+    std::vector<std::uint32_t> start_;
+    std::vector<std::uint8_t> candidates_;
 };
 
 // Floyd-Steinberg over rows [y0, y1), serpentine, with the carried error damped a little so
 // that flat areas stay calm.
-void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette, const NearestTable& nearestOf,
-             std::uint8_t* indices) {
+// Index row y goes to indices + (y - y0) * width: inside rows of this part already read, so the
+// bitmap's own memory holds the result.
+void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette,
+             const NearestColor& nearestOf, std::uint8_t* indices) {
     const int width = rgb.width();
     std::vector<int> current(std::size_t(width + 2) * 3, 0), below(current.size(), 0);
     for (int y = y0; y < y1; ++y) {
         const uchar* row = rgb.constScanLine(y);
-        std::uint8_t* out = indices + std::size_t(y) * std::size_t(width);
+        std::uint8_t* out = indices + std::size_t(y - y0) * std::size_t(width);
         const bool leftToRight = ((y - y0) & 1) == 0;
         const int step = leftToRight ? 1 : -1;
         std::fill(below.begin(), below.end(), 0);
@@ -366,7 +428,7 @@ void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette
             int* err = &current[std::size_t(x + 1) * 3];
             int want[3];
             for (int c = 0; c < 3; ++c)
-                want[c] = std::clamp(row[x * 3 + c] + (err[c] * 7 / 8 + 8) / 16, 0, 255);
+                want[c] = std::clamp(row[x * 3 + c] + (err[c] * kDiffusionEighths / 8 + 8) / 16, 0, 255);
             const std::uint8_t chosen = nearestOf(want[0], want[1], want[2]);
             out[x] = chosen;
             const int got[3] = {palette[chosen].r, palette[chosen].g, palette[chosen].b};
@@ -384,31 +446,47 @@ void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette
 
 } // namespace
 
-tQuantizedPicture QuantizeForGif(const QImage& rgb) {
+tQuantizedPicture QuantizeForGif(QImage&& rgb) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     tQuantizedPicture out;
-    if (quantizeExactly(rgb, out))
+    const int width = rgb.width(), height = rgb.height();
+    uchar* memory = rgb.bits(); // the bitmap is ours now; its memory takes the indices
+    const qsizetype stride = rgb.bytesPerLine();
+    const int middle = height / 2;
+    const auto rowsAt = [&](uchar* base, int from, int to) {
+        for (int y = from; y < to; ++y)
+            out.rows.push_back(base + std::size_t(y - from) * std::size_t(width));
+    };
+
+    if (quantizeExactly(rgb, memory, out.palette)) {
+        rowsAt(memory, 0, height);
+        out.storage = std::move(rgb);
         return out;
-
-    // Two halves of the picture on the two cores, then one histogram.
-    const int middle = rgb.height() / 2;
-    auto histograms = std::make_unique<Histograms>();
-    {
-        auto lower = std::make_unique<Histograms>();
-        std::thread worker([&] { collect(rgb, middle, rgb.height(), *lower); });
-        collect(rgb, 0, middle, *histograms);
-        worker.join();
-        histograms->add(*lower);
     }
-    WuCuts cuts(*histograms);
-    out.palette = cuts.palette(256);
-    refine(out.palette, *histograms, 3);
 
-    const NearestTable nearestOf(out.palette);
-    out.indices.assign(std::size_t(rgb.width()) * std::size_t(rgb.height()), 0);
-    std::thread worker([&] { diffuse(rgb, middle, rgb.height(), out.palette, nearestOf, out.indices.data()); });
-    diffuse(rgb, 0, middle, out.palette, nearestOf, out.indices.data());
+    // The two histograms on the two cores.
+    auto moments = std::make_unique<WuMoments>();
+    auto fine = std::make_unique<FineHistogram>();
+    {
+        std::thread worker([&] { fine->collect(rgb); });
+        moments->collect(rgb);
+        worker.join();
+    }
+    WuCuts cuts(*moments);
+    out.palette = cuts.palette(256);
+    moments.reset();
+    refine(out.palette, *fine, kRefinements);
+    fine.reset();
+
+    // Each half of the picture is diffused on its own core into its own rows.
+    const NearestColor nearestOf(out.palette);
+    uchar* lowerHalf = memory + qsizetype(middle) * stride;
+    std::thread worker([&] { diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf); });
+    diffuse(rgb, 0, middle, out.palette, nearestOf, memory);
     worker.join();
+    rowsAt(memory, 0, middle);
+    rowsAt(lowerHalf, middle, height);
+    out.storage = std::move(rgb);
     return out;
 }
 

@@ -13,13 +13,17 @@ struct tRgb {
 };
 
 struct tQuantizedPicture {
-    std::vector<tRgb> palette;          // at most 256 colours
-    std::vector<std::uint8_t> indices;  // one per pixel, row after row
+    std::vector<tRgb> palette;             // at most 256 colours
+    std::vector<const std::uint8_t*> rows; // one index a pixel, row by row
+    QImage storage;                        // the memory the rows live in
+
+    const std::uint8_t* row(int y) const { return rows[std::size_t(y)]; }
 };
 
 // A palette of at most 256 colours for an RGB888 picture, and the picture in it. A picture of
 // 256 colours or fewer keeps them exactly; any other gets an optimised palette (Wu's variance
-// cuts refined by k-means) and Floyd-Steinberg error diffusion.
-tQuantizedPicture QuantizeForGif(const QImage& rgb);
+// cuts refined by k-means) and Floyd-Steinberg error diffusion at half strength. The bitmap is
+// taken over: its own memory receives the indices, so a large picture needs no second buffer.
+tQuantizedPicture QuantizeForGif(QImage&& rgb);
 
 } // namespace TavoUnitGraphics

@@ -11,8 +11,8 @@
 #include <cstring>
 #include <vector>
 
-#include <jpeglib.h>
 #include <jerror.h>
+#include <jpeglib.h>
 
 namespace TavoUnitGraphics::Codecs {
 
@@ -216,14 +216,39 @@ private:
     std::vector<JSAMPLE> cmykRow_;
 };
 
-// The compressed bytes collect in memory and go to the device at the end.
-struct MemoryDestination {
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    ~MemoryDestination() { std::free(buffer); }
+// The compressed bytes go to the device a quarter of a megabyte at a time.
+struct DeviceDestination {
+    jpeg_destination_mgr pub;
+    QIODevice* out;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(256 * 1024);
+    bool failed = false;
+
+    void flush(std::size_t bytes) {
+        if (!failed &&
+            out->write(reinterpret_cast<const char*>(buffer.data()), qint64(bytes)) != qint64(bytes))
+            failed = true; // noted here, reported after the library returns
+    }
 };
 
-bool encode(const QImage& rgb, int quality, MemoryDestination& dest, ErrorManager& err) {
+void initDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    dest->pub.next_output_byte = dest->buffer.data();
+    dest->pub.free_in_buffer = dest->buffer.size();
+}
+
+boolean emptyOutputBuffer(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    dest->flush(dest->buffer.size());
+    initDestination(cinfo);
+    return TRUE;
+}
+
+void termDestination(j_compress_ptr cinfo) {
+    auto* dest = reinterpret_cast<DeviceDestination*>(cinfo->dest);
+    dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
+}
+
+bool encode(const QImage& rgb, int quality, DeviceDestination& dest, ErrorManager& err) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = &err.pub;
@@ -232,7 +257,10 @@ bool encode(const QImage& rgb, int quality, MemoryDestination& dest, ErrorManage
         return false;
     }
     jpeg_create_compress(&cinfo);
-    jpeg_mem_dest(&cinfo, &dest.buffer, &dest.size);
+    dest.pub.init_destination = initDestination;
+    dest.pub.empty_output_buffer = emptyOutputBuffer;
+    dest.pub.term_destination = termDestination;
+    cinfo.dest = &dest.pub;
     cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
     cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
     cinfo.input_components = 3;
@@ -251,17 +279,21 @@ bool encode(const QImage& rgb, int quality, MemoryDestination& dest, ErrorManage
 
 } // namespace
 
-std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) { return std::make_unique<JpegSource>(std::move(data)); }
+std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) {
+    return std::make_unique<JpegSource>(std::move(data));
+}
 
 void WriteJpeg(const QImage& rgb, int quality, QIODevice& out) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     ErrorManager err;
     installErrorManager(err);
-    err.pub.emit_message = [](j_common_ptr, int) {}; // warnings of the encoder are harmless
-    MemoryDestination dest;
+    err.pub.emit_message = [](j_common_ptr, int) {
+    }; // warnings of the encoder are harmless
+    DeviceDestination dest{};
+    dest.out = &out;
     if (!encode(rgb, qBound(0, quality, 100), dest, err))
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
-    if (out.write(reinterpret_cast<const char*>(dest.buffer), qint64(dest.size)) != qint64(dest.size))
+    if (dest.failed)
         throw PictureWriteError(out.errorString());
 }
 

@@ -25,7 +25,8 @@ void onError(png_structp png, png_const_charp message) {
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+void onWarning(png_structp, png_const_charp) {
+}
 
 struct MemoryReader {
     const QByteArray* data;
@@ -151,7 +152,8 @@ private:
                 png_read_row(png_, scratch_.data() + rowBytes * std::size_t(y), nullptr);
         png_read_end(png_, nullptr);
         for (int y = 0; y < height_; ++y)
-            compositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride, width_);
+            compositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride,
+                             width_);
         return true;
     }
 
@@ -170,8 +172,12 @@ private:
 
 } // namespace
 
-std::unique_ptr<PictureSource> OpenPng(QByteArray data) { return std::make_unique<PngSource>(std::move(data)); }
+std::unique_ptr<PictureSource> OpenPng(QByteArray data) {
+    return std::make_unique<PngSource>(std::move(data));
+}
 
-void WritePng(const QImage& rgb, int level, QIODevice& out) { WriteRgbPng(rgb, qBound(0, level, 9), out); }
+void WritePng(const QImage& rgb, int level, QIODevice& out) {
+    WriteRgbPng(rgb, qBound(0, level, 9), out);
+}
 
 } // namespace TavoUnitGraphics::Codecs

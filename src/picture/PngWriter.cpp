@@ -39,8 +39,8 @@ void filterRow(const uchar* row, const uchar* above, int bytes, bool adaptive, u
         return;
     }
     scratch.resize(std::size_t(bytes) * 5);
-    uchar* f[5] = {scratch.data(), scratch.data() + bytes, scratch.data() + 2 * bytes, scratch.data() + 3 * bytes,
-                   scratch.data() + 4 * bytes};
+    uchar* f[5] = {scratch.data(), scratch.data() + bytes, scratch.data() + 2 * bytes,
+                   scratch.data() + 3 * bytes, scratch.data() + 4 * bytes};
     for (int i = 0; i < bytes; ++i) {
         const int a = i >= bpp ? row[i - bpp] : 0;
         const int b = above ? above[i] : 0;
@@ -103,7 +103,8 @@ void deflateSlice(const QImage& rgb, int level, bool last, Slice& slice) {
         return;
     }
     if (dictionaryRows > 0) {
-        const std::size_t dictionaryBytes = std::min<std::size_t>(kWindow, rowSize * std::size_t(dictionaryRows));
+        const std::size_t dictionaryBytes =
+            std::min<std::size_t>(kWindow, rowSize * std::size_t(dictionaryRows));
         deflateSetDictionary(&z, own - dictionaryBytes, uInt(dictionaryBytes));
     }
     slice.deflated.resize(qsizetype(deflateBound(&z, uLong(ownBytes)) + 64));

@@ -69,8 +69,8 @@ QImage RenderTitledPicture(const tTitleLayout& layout, const tTitleSettings& set
 
     const QImage strip = RenderTitleStrip(layout, settings, font, title);
     for (int y = 0; y < strip.height(); ++y)
-        std::memcpy(canvas.scanLine(layout.strip.y() + y) + std::size_t(layout.strip.x()) * 3, strip.constScanLine(y),
-                    std::size_t(strip.width()) * 3);
+        std::memcpy(canvas.scanLine(layout.strip.y() + y) + std::size_t(layout.strip.x()) * 3,
+                    strip.constScanLine(y), std::size_t(strip.width()) * 3);
     return canvas;
 }
 

@@ -19,13 +19,14 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
     return chosen + extension;
 }
 
-void WritePicture(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out) {
-    const QImage image = rgb.format() == QImage::Format_RGB888 ? rgb : rgb.convertToFormat(QImage::Format_RGB888);
+void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out) {
+    QImage image =
+        rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
     switch (saveType) {
     case stGif:
         // The transparency switch reaches the writer after the picture and so never applies:
         // the file has no transparent colour.
-        Codecs::WriteGif(image, out);
+        Codecs::WriteGif(std::move(image), out);
         break;
     case stJpeg:
         Codecs::WriteJpeg(image, params.JPG_Quality, out);
@@ -41,12 +42,12 @@ void WritePicture(const QImage& rgb, std::uint8_t saveType, const tImageParams& 
     }
 }
 
-void SavePictureFile(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, const QString& target) {
+void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target) {
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
-    WritePicture(rgb, saveType, params, file); // on a throw the temporary file goes away
+    WritePicture(std::move(rgb), saveType, params, file); // on a throw the temporary file goes away
     if (!file.commit())
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
 }

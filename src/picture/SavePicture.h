@@ -21,11 +21,13 @@ inline constexpr std::array<const char*, 5> SaveExtensions{"", ".gif", ".jpg", "
 QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 
 // Encodes the composed RGB888 bitmap. Throws PictureWriteError.
-void WritePicture(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out);
+// The bitmap is taken by value: pass it with std::move when it is not needed afterwards, and a
+// GIF is made in its memory.
+void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out);
 
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws
 // PictureWriteError.
-void SavePictureFile(const QImage& rgb, std::uint8_t saveType, const tImageParams& params, const QString& target);
+void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target);
 
 } // namespace TavoUnitGraphics

@@ -25,7 +25,9 @@ int TextWidthOf(const QString& text, const QFont& font) {
     return QFontMetrics(font, &measureCanvas()).horizontalAdvance(text);
 }
 
-int LineHeightOf(const QFont& font) { return QFontMetrics(font, &measureCanvas()).height(); }
+int LineHeightOf(const QFont& font) {
+    return QFontMetrics(font, &measureCanvas()).height();
+}
 
 QString ShortenPath(const QString& path, const QFont& font, int maxWidth) {
     if (TextWidthOf(path, font) <= maxWidth)
@@ -45,7 +47,9 @@ QString ShortenPath(const QString& path, const QFont& font, int maxWidth) {
         hasRoot = true;
     }
     const QString dots = QStringLiteral("...");
-    const auto join = [&](const QStringList& items) { return items.join(separator); };
+    const auto join = [&](const QStringList& items) {
+        return items.join(separator);
+    };
 
     QString candidate;
     while (!parts.isEmpty()) {

@@ -22,7 +22,8 @@ QRgb ColorToRgb(tColor color) {
     return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
 }
 
-tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font, const QString& title) {
+tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font,
+                         const QString& title) {
     tTitleLayout layout;
     // A negative width from a hand-edited settings file draws no border rather than a broken one.
     const int b = std::max(0, settings.BorderSize);

@@ -2,8 +2,8 @@
 
 #include "title/TitleSettings.h"
 
-#include <QFont>
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -30,4 +30,5 @@ QFont TitleFont(const tTitleSettings& settings);
 // The title colour and the strip, border colours of the settings (0x00BBGGRR) as Qt colours.
 QRgb ColorToRgb(tColor color);
 
-tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font, const QString& title);
+tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font,
+                         const QString& title);

@@ -42,10 +42,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
 // clang-format on
 
 TEST(TitleCommandLine, ReadsEveryChoice) {
-    const tTitleJobParse r = parse({"-o", "out.PNG", "-t", "Sea & sky", "--above", "--align", "right", "--font",
-                                    "DejaVu Sans", "--size", "20", "--bold", "--strikeout", "--color", "#0080FF",
-                                    "--background", "navy", "--border", "0", "--border-color", "Lime", "--quality",
-                                    "90", "--png-level", "6", "--keep-date", "--force", "--quiet", "in.jpg"});
+    const tTitleJobParse r =
+        parse({"-o",          "out.PNG",        "-t",          "Sea & sky",    "--above", "--align",
+               "right",       "--font",         "DejaVu Sans", "--size",       "20",      "--bold",
+               "--strikeout", "--color",        "#0080FF",     "--background", "navy",    "--border",
+               "0",           "--border-color", "Lime",        "--quality",    "90",      "--png-level",
+               "6",           "--keep-date",    "--force",     "--quiet",      "in.jpg"});
     ASSERT_TRUE(r.error.isEmpty()) << r.error.toStdString();
     const tTitleJob& j = r.job;
     EXPECT_EQ(j.inputs, QStringList{QStringLiteral("in.jpg")});
@@ -64,8 +66,8 @@ TEST(TitleCommandLine, ReadsEveryChoice) {
     EXPECT_EQ(s.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(s.Size, 20);
     EXPECT_EQ(s.Style, (IniValues::tFontStyle{true, true, false, true})); // added to the settings' italic
-    EXPECT_EQ(s.Color, 0xFF8000);    // #0080FF with red in the low byte
-    EXPECT_EQ(s.Background, 0x800000); // navy
+    EXPECT_EQ(s.Color, 0xFF8000);                                         // #0080FF with red in the low byte
+    EXPECT_EQ(s.Background, 0x800000);                                    // navy
     EXPECT_EQ(s.BorderColor, 0x00FF00);
     EXPECT_EQ(s.BorderSize, 0);
     EXPECT_EQ(s.Location, 0);

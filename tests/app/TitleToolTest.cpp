@@ -24,8 +24,10 @@ struct Result {
 class TitleTool : public ::testing::Test {
 protected:
     TitleTool() {
-        SavePictureFile(TestPictures::Photo(120, 80), stPng, tImageParams{}, folder.path(QStringLiteral("sea.png")));
-        SavePictureFile(TestPictures::Flat(64, 48), stBmp, tImageParams{}, folder.path(QStringLiteral("flat.bmp")));
+        SavePictureFile(TestPictures::Photo(120, 80), stPng, tImageParams{},
+                        folder.path(QStringLiteral("sea.png")));
+        SavePictureFile(TestPictures::Flat(64, 48), stBmp, tImageParams{},
+                        folder.path(QStringLiteral("flat.bmp")));
         folder.write(QStringLiteral("broken.jpg"), "\xFF\xD8\xFF\xE0 not really a JPEG");
         // The program's settings for these runs: the title above, in bold, a red border of 3.
         folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=0\nStyle=1000\nName=Liberation Sans\n"
@@ -68,9 +70,9 @@ TEST_F(TitleTool, WritesWhatTheProgramWouldByteForByte) {
 
 TEST_F(TitleTool, ManyFilesOneBadOneGood) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
-    const Result r = run({QStringLiteral("--type"), QStringLiteral("gif"), QStringLiteral("-d"), QStringLiteral("out"),
-                          QStringLiteral("sea.png"), QStringLiteral("broken.jpg"), QStringLiteral("flat.bmp"),
-                          QStringLiteral("missing.png")});
+    const Result r = run({QStringLiteral("--type"), QStringLiteral("gif"), QStringLiteral("-d"),
+                          QStringLiteral("out"), QStringLiteral("sea.png"), QStringLiteral("broken.jpg"),
+                          QStringLiteral("flat.bmp"), QStringLiteral("missing.png")});
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: broken.jpg\n"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.png"))) << r.err.toStdString();
@@ -87,13 +89,15 @@ TEST_F(TitleTool, NeverReplacesAFileUnasked) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("Exists"))) << r.err.toStdString();
     EXPECT_EQ(folder.read(QStringLiteral("taken.jpg")), QByteArray("keep me"));
 
-    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("taken.jpg"), QStringLiteral("sea.png")});
+    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("taken.jpg"),
+             QStringLiteral("sea.png")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(folder.read(QStringLiteral("taken.jpg")).startsWith("\xFF\xD8"));
 
     // An input is never replaced, --force or not.
     const QByteArray input = folder.read(QStringLiteral("sea.png"));
-    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("./sea.png"), QStringLiteral("sea.png")});
+    r = run({QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("./sea.png"),
+             QStringLiteral("sea.png")});
     EXPECT_EQ(r.code, 1);
     EXPECT_EQ(folder.read(QStringLiteral("sea.png")), input);
     r = run({QStringLiteral("--force"), QStringLiteral("--type"), QStringLiteral("png"), QStringLiteral("-d"),
@@ -104,8 +108,8 @@ TEST_F(TitleTool, NeverReplacesAFileUnasked) {
 
 TEST_F(TitleTool, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run({}).code, 2);
-    EXPECT_EQ(run({QStringLiteral("--border"), QStringLiteral("-1"), QStringLiteral("-o"), QStringLiteral("x.png"),
-                   QStringLiteral("sea.png")})
+    EXPECT_EQ(run({QStringLiteral("--border"), QStringLiteral("-1"), QStringLiteral("-o"),
+                   QStringLiteral("x.png"), QStringLiteral("sea.png")})
                   .code,
               2);
     EXPECT_EQ(run({QStringLiteral("--help")}).code, 0);

@@ -19,7 +19,9 @@ struct Row {
     QString agreement;
 };
 
-QString corpus() { return QStringLiteral(ORNALIS_TESTDATA); }
+QString corpus() {
+    return QStringLiteral(ORNALIS_TESTDATA);
+}
 
 std::vector<Row> manifest() {
     std::vector<Row> rows;
@@ -91,8 +93,9 @@ TEST_P(Conformance, EveryFileGivesItsExpectedOutcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Suites, Conformance,
-                         ::testing::Values("pngsuite", "libpng-testpngs", "bmpsuite", "libjpeg-turbo-testimages",
-                                           "libjpeg-turbo-bugs", "afl-testcases", "giflib", "wuffs", "pillow"),
+                         ::testing::Values("pngsuite", "libpng-testpngs", "bmpsuite",
+                                           "libjpeg-turbo-testimages", "libjpeg-turbo-bugs", "afl-testcases",
+                                           "giflib", "wuffs", "pillow"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

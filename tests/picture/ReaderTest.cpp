@@ -33,8 +33,8 @@ QByteArray pngChunk(const char* type, const QByteArray& data) {
     const QByteArray body = QByteArray(type) + data;
     chunk += body;
     QByteArray crc(4, '\0');
-    qToBigEndian<quint32>(quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))),
-                          crc.data());
+    qToBigEndian<quint32>(
+        quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()))), crc.data());
     return chunk + crc;
 }
 
@@ -50,7 +50,8 @@ QByteArray pngHeader(quint32 width, quint32 height, int colorType) {
 // An RGBA PNG of one row, made by hand: opaque red, fully transparent, half-transparent black.
 QByteArray rgbaRow() {
     QByteArray raw("\0", 1);
-    raw += QByteArray("\xff\x00\x00\xff", 4) + QByteArray("\x12\x34\x56\x00", 4) + QByteArray("\x00\x00\x00\x80", 4);
+    raw += QByteArray("\xff\x00\x00\xff", 4) + QByteArray("\x12\x34\x56\x00", 4) +
+           QByteArray("\x00\x00\x00\x80", 4);
     uLongf size = compressBound(uLong(raw.size()));
     QByteArray packed(int(size), '\0');
     compress(reinterpret_cast<Bytef*>(packed.data()), &size, reinterpret_cast<const Bytef*>(raw.constData()),
@@ -108,8 +109,9 @@ TEST(Reader, HugeDimensionsAreRefusedBeforeAnyPixelMemoryIsTaken) {
     QElapsedTimer timer;
     timer.start();
     // PNG: 65537 x 65536 (the product overflows 32 bits).
-    EXPECT_THROW(PictureSource::fromData(pngHeader(65537, 65536, 2) + pngChunk("IEND", {}), tPictureFormat::Png),
-                 NotAPicture);
+    EXPECT_THROW(
+        PictureSource::fromData(pngHeader(65537, 65536, 2) + pngChunk("IEND", {}), tPictureFormat::Png),
+        NotAPicture);
     // BMP: 32768 x 32768 at 32 bits, and a height of INT_MIN.
     QByteArray bmp(54, '\0');
     bmp[0] = 'B';
@@ -209,8 +211,10 @@ TEST(Reader, JpegStandsUprightByItsExifOrientation) {
 
 TEST(Reader, CmykAndGreyJpegsComeOutInColour) {
     const QString root = QStringLiteral(ORNALIS_TESTDATA "/libjpeg-turbo-bugs/decompress/8bit/");
-    const QImage colour = LoadPicture(QStringLiteral(ORNALIS_TESTDATA "/libjpeg-turbo-testimages/testorig.jpg"));
-    const QImage cmyk = LoadPicture(root + QStringLiteral("testorig_rot180_cmyk_411_q50_opt_rst1B_test1icc.jpg"));
+    const QImage colour =
+        LoadPicture(QStringLiteral(ORNALIS_TESTDATA "/libjpeg-turbo-testimages/testorig.jpg"));
+    const QImage cmyk =
+        LoadPicture(root + QStringLiteral("testorig_rot180_cmyk_411_q50_opt_rst1B_test1icc.jpg"));
     ASSERT_EQ(cmyk.size(), colour.size());
     // The CMYK file is the same photo turned half round, at lower quality.
     EXPECT_GT(TestPictures::Psnr(cmyk.mirrored(true, true), colour), 20.0);

@@ -1,5 +1,5 @@
-#include "picture/PictureSource.h"
 #include "picture/Render.h"
+#include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "title/TextMeasure.h"
 #include "title/TitleLayout.h"
@@ -13,7 +13,9 @@ namespace {
 
 using namespace TavoUnitGraphics;
 
-QRgb at(const QImage& image, int x, int y) { return image.pixel(x, y) | 0xFF000000; }
+QRgb at(const QImage& image, int x, int y) {
+    return image.pixel(x, y) | 0xFF000000;
+}
 
 bool stripHasInk(const QImage& image, const QRect& strip, QRgb background) {
     for (int y = strip.top(); y <= strip.bottom(); ++y)
@@ -27,9 +29,9 @@ class Rendering : public ::testing::Test {
 protected:
     Rendering() {
         settings.BorderSize = 5;
-        settings.BorderColor = 0x0000FF;  // red
-        settings.Background = 0x00FFFF;   // yellow
-        settings.Color = 0xFF0000;        // blue
+        settings.BorderColor = 0x0000FF; // red
+        settings.Background = 0x00FFFF;  // yellow
+        settings.Color = 0xFF0000;       // blue
         settings.Name = QStringLiteral("Liberation Serif");
         settings.Size = 14;
         picture = QImage(640, 480, QImage::Format_RGB888);
@@ -38,7 +40,8 @@ protected:
 
     QImage render(const QString& title) const {
         const QFont font = TitleFont(settings);
-        return RenderTitledPicture(LayoutTitle(picture.size(), settings, font, title), settings, font, title, picture);
+        return RenderTitledPicture(LayoutTitle(picture.size(), settings, font, title), settings, font, title,
+                                   picture);
     }
 
     tTitleSettings settings;
@@ -110,9 +113,9 @@ TEST_F(Rendering, AlignmentPlacesTheTitleInTheStrip) {
         margins[alignment][0] = first - layout.strip.left();
         margins[alignment][1] = layout.strip.right() - last;
     }
-    EXPECT_LE(margins[0][0], 3);                                  // left: from the left edge
-    EXPECT_LE(margins[1][1], 3);                                  // right: up to the right edge
-    EXPECT_NEAR(margins[2][0], margins[2][1], 4);                 // centre: even margins
+    EXPECT_LE(margins[0][0], 3);                  // left: from the left edge
+    EXPECT_LE(margins[1][1], 3);                  // right: up to the right edge
+    EXPECT_NEAR(margins[2][0], margins[2][1], 4); // centre: even margins
     EXPECT_GT(margins[2][0], 100);
 }
 
@@ -133,8 +136,8 @@ TEST_F(Rendering, DecodingStraightIntoTheBitmapGivesTheSameBytes) {
     const QString title = QStringLiteral("Holiday & friends");
     const std::unique_ptr<PictureSource> source = PictureSource::open(path);
     const tTitleLayout layout = LayoutTitle(source->size(), settings, font, title);
-    const QImage direct = RenderTitledPicture(layout, settings, font, title,
-                                              [&](uchar* p, qsizetype stride) { source->decodeInto(p, stride); });
+    const QImage direct = RenderTitledPicture(
+        layout, settings, font, title, [&](uchar* p, qsizetype stride) { source->decodeInto(p, stride); });
     const QImage viaImage = RenderTitledPicture(layout, settings, font, title, LoadPicture(path));
     EXPECT_EQ(direct, viaImage);
 }

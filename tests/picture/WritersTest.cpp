@@ -20,7 +20,6 @@ namespace {
 using namespace TavoUnitGraphics;
 using TestPictures::Psnr;
 
-
 QByteArray encode(const QImage& image, std::uint8_t type, const tImageParams& params = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
@@ -54,9 +53,11 @@ TEST(PngWriter, EightBitRgbThatPngcheckAcceptsAndQtReadsBackExactly) {
     for (int level : {0, 6, 9}) {
         tImageParams params;
         params.PNG_Level = std::uint8_t(level);
-        const QString path = folder.write(QStringLiteral("l%1.png").arg(level), encode(picture, stPng, params));
+        const QString path =
+            folder.write(QStringLiteral("l%1.png").arg(level), encode(picture, stPng, params));
         QByteArray out;
-        EXPECT_EQ(TestPictures::Run(QStringLiteral("pngcheck"), {QStringLiteral("-v"), path}, &out), 0) << out.toStdString();
+        EXPECT_EQ(TestPictures::Run(QStringLiteral("pngcheck"), {QStringLiteral("-v"), path}, &out), 0)
+            << out.toStdString();
         EXPECT_TRUE(out.contains("24-bit RGB, non-interlaced")) << out.toStdString();
         EXPECT_FALSE(out.contains("tRNS"));
         EXPECT_EQ(decodeWithQt(folder.read(QStringLiteral("l%1.png").arg(level)), "PNG"), picture);
@@ -71,8 +72,8 @@ TEST(PngWriter, LevelZeroStoresTheDataUncompressed) {
     const qsizetype idat = png.indexOf("IDAT");
     ASSERT_GT(idat, 0);
     const auto* d = reinterpret_cast<const uchar*>(png.constData()) + idat + 4;
-    EXPECT_EQ(d[0] & 0x0F, 8);           // zlib, deflate
-    EXPECT_EQ((d[2] >> 1) & 0x03, 0);    // the first block is stored
+    EXPECT_EQ(d[0] & 0x0F, 8);        // zlib, deflate
+    EXPECT_EQ((d[2] >> 1) & 0x03, 0); // the first block is stored
     // Stored data holds every filtered row as it is: at least one byte a channel.
     EXPECT_GT(png.size(), 64 * 64 * 3);
     params.PNG_Level = 9;
@@ -87,7 +88,7 @@ TEST(JpegWriter, BaselineJfifThatDjpegReadsBack) {
     const QByteArray jpeg = encode(picture, stJpeg, params);
     EXPECT_TRUE(jpeg.startsWith("\xFF\xD8\xFF\xE0"));
     EXPECT_EQ(jpeg.mid(6, 5), QByteArray("JFIF\0", 5));
-    EXPECT_TRUE(jpeg.contains("\xFF\xC0")); // baseline frame
+    EXPECT_TRUE(jpeg.contains("\xFF\xC0"));  // baseline frame
     EXPECT_FALSE(jpeg.contains("\xFF\xC2")); // never progressive
     const QString path = folder.write(QStringLiteral("q90.jpg"), jpeg);
     QByteArray ppm;
@@ -252,7 +253,8 @@ TEST(SaveFile, AFailedWriteLeavesTheOldFileAndNoTemporaries) {
     const QImage tooWide(70000, 1, QImage::Format_RGB888);
     EXPECT_THROW(SavePictureFile(tooWide, stGif, tImageParams{}, target), PictureWriteError);
     EXPECT_EQ(folder.read(QStringLiteral("keep.gif")), QByteArray("old contents"));
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("keep.gif")});
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("keep.gif")});
 
     EXPECT_THROW(SavePictureFile(TestPictures::Flat(8, 8), stPng, tImageParams{},
                                  folder.path(QStringLiteral("no/such/folder/x.png"))),

@@ -26,7 +26,8 @@ inline QImage Photo(int width, int height) {
 
 // Blocks of a few flat colours.
 inline QImage Flat(int width, int height) {
-    static const QRgb colors[] = {qRgb(200, 30, 30), qRgb(30, 160, 60), qRgb(20, 40, 200), qRgb(250, 250, 240)};
+    static const QRgb colors[] = {qRgb(200, 30, 30), qRgb(30, 160, 60), qRgb(20, 40, 200),
+                                  qRgb(250, 250, 240)};
     QImage image(width, height, QImage::Format_RGB888);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)

@@ -32,14 +32,15 @@ void expectSteps(const QString& path, const QStringList& steps) {
 TEST(ShortenPath, DrivePathFolderByFolder) {
     expectSteps(QStringLiteral("C:\\Photos\\2011\\Summer\\sea.jpg"),
                 {QStringLiteral("C:\\...\\2011\\Summer\\sea.jpg"), QStringLiteral("C:\\...\\Summer\\sea.jpg"),
-                 QStringLiteral("C:\\...\\sea.jpg"), QStringLiteral("...\\sea.jpg"), QStringLiteral("sea.jpg")});
+                 QStringLiteral("C:\\...\\sea.jpg"), QStringLiteral("...\\sea.jpg"),
+                 QStringLiteral("sea.jpg")});
 }
 
 TEST(ShortenPath, AbsoluteLinuxPath) {
     expectSteps(QStringLiteral("/home/anna/Photos/2011/sea.jpg"),
                 {QStringLiteral("/.../anna/Photos/2011/sea.jpg"), QStringLiteral("/.../Photos/2011/sea.jpg"),
-                 QStringLiteral("/.../2011/sea.jpg"), QStringLiteral("/.../sea.jpg"), QStringLiteral(".../sea.jpg"),
-                 QStringLiteral("sea.jpg")});
+                 QStringLiteral("/.../2011/sea.jpg"), QStringLiteral("/.../sea.jpg"),
+                 QStringLiteral(".../sea.jpg"), QStringLiteral("sea.jpg")});
 }
 
 TEST(ShortenPath, AFileNameAloneNeverShortens) {

@@ -1,5 +1,5 @@
-#include "title/TextMeasure.h"
 #include "title/TitleLayout.h"
+#include "title/TextMeasure.h"
 
 #include <gtest/gtest.h>
 

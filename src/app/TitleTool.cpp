@@ -10,6 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <unistd.h>
 
 using namespace TavoUnitGraphics;
@@ -19,12 +23,74 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
     const QFont font = TitleFont(settings);
     const tTitleLayout layout = LayoutTitle(source->size(), settings, font, title);
-    QImage composed =
-        RenderTitledPicture(layout, settings, font, title, [&](uchar* topLeft, qsizetype stride) {
+    QImage canvas = RenderTitleFrame(layout, settings, font, title);
+    if (layout.picture.isEmpty()) {
+        SavePictureFile(std::move(canvas), saveType, params, target);
+        return;
+    }
+
+    // The picture is decoded on one core straight into its place while the writer, on the
+    // other, encodes every row as soon as it is there.
+    uchar* topLeft = canvas.scanLine(layout.picture.y()) + std::size_t(layout.picture.x()) * 3;
+    const qsizetype stride = canvas.bytesPerLine();
+    const int pictureHeight = layout.picture.height();
+    std::mutex mutex;
+    std::condition_variable progress;
+    int decodedRows = 0;
+    bool finished = false;
+    std::exception_ptr decodeError;
+    source->setRowsDone([&](int rows) {
+        const std::lock_guard lock(mutex);
+        decodedRows = rows;
+        progress.notify_all();
+    });
+    std::thread decoder([&] {
+        try {
             source->decodeInto(topLeft, stride);
-            source.reset(); // the file's bytes are not needed any more
-        });
-    SavePictureFile(std::move(composed), saveType, params, target);
+        } catch (...) {
+            decodeError = std::current_exception();
+        }
+        const std::lock_guard lock(mutex);
+        finished = true;
+        decodedRows = pictureHeight;
+        progress.notify_all();
+    });
+    struct JoinFirst { // the decoder writes into the canvas: it ends before the canvas goes
+        std::thread& thread;
+        ~JoinFirst() {
+            if (thread.joinable())
+                thread.join();
+        }
+    } joinFirst{decoder};
+    const tRowGate rowReady = [&](int row) {
+        const int needed = std::min(row - layout.picture.y() + 1, pictureHeight);
+        if (needed <= 0)
+            return true;
+        std::unique_lock lock(mutex);
+        progress.wait(lock, [&] { return decodedRows >= needed || finished; });
+        return !decodeError && decodedRows >= needed;
+    };
+
+    // GIF and BMP need every row before they start: the writer then takes the canvas over.
+    if (saveType == stGif || saveType == stBmp) {
+        decoder.join();
+        if (decodeError)
+            std::rethrow_exception(decodeError);
+        source.reset();
+        SavePictureFile(std::move(canvas), saveType, params, target);
+        return;
+    }
+    try {
+        SavePictureFile(canvas, saveType, params, target, rowReady);
+    } catch (...) {
+        decoder.join();
+        if (decodeError)
+            std::rethrow_exception(decodeError); // the picture's fault, not the writer's
+        throw;
+    }
+    decoder.join();
+    if (decodeError) // cannot happen once the writer has seen every row; kept as a guard
+        std::rethrow_exception(decodeError);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {

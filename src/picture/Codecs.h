@@ -2,6 +2,7 @@
 
 #include "picture/ImageParams.h"
 #include "picture/PictureSource.h"
+#include "picture/RowGate.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -18,9 +19,9 @@ std::unique_ptr<PictureSource> OpenGif(QByteArray data);
 std::unique_ptr<PictureSource> OpenBmp(QByteArray data);
 
 // Baseline JFIF, colour, the library's defaults at the given quality (0..100).
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out);
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate = {});
 // 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk.
-void WritePng(const QImage& rgb, int level, QIODevice& out);
+void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {});
 // GIF87a, one image, at most 256 colours, no extension blocks.
 void WriteGif(QImage rgb, QIODevice& out); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.

@@ -186,6 +186,8 @@ private:
             if (!cmyk_) {
                 JSAMPROW rows[1] = {row};
                 jpeg_read_scanlines(&cinfo_, rows, 1);
+                if (orientation_ == 1)
+                    reportRows(int(cinfo_.output_scanline));
                 continue;
             }
             JSAMPROW rows[1] = {cmykRow.data()};
@@ -202,6 +204,8 @@ private:
                 row[x * 3 + 1] = static_cast<uchar>((m * k + 127) / 255);
                 row[x * 3 + 2] = static_cast<uchar>((ye * k + 127) / 255);
             }
+            if (orientation_ == 1)
+                reportRows(int(cinfo_.output_scanline));
         }
         jpeg_finish_decompress(&cinfo_);
         return true;
@@ -248,7 +252,8 @@ void termDestination(j_compress_ptr cinfo) {
     dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
-bool encode(const QImage& rgb, int quality, DeviceDestination& dest, ErrorManager& err) {
+bool encode(const QImage& rgb, int quality, const tRowGate& gate, DeviceDestination& dest,
+            ErrorManager& err) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = &err.pub;
@@ -269,6 +274,11 @@ bool encode(const QImage& rgb, int quality, DeviceDestination& dest, ErrorManage
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
+        if (gate && !gate(int(cinfo.next_scanline))) {
+            std::snprintf(err.message, sizeof err.message, "the picture could not be read");
+            jpeg_destroy_compress(&cinfo);
+            return false;
+        }
         JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)))};
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
@@ -283,7 +293,7 @@ std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) {
     return std::make_unique<JpegSource>(std::move(data));
 }
 
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out) {
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     ErrorManager err;
     installErrorManager(err);
@@ -291,7 +301,7 @@ void WriteJpeg(const QImage& rgb, int quality, QIODevice& out) {
     }; // warnings of the encoder are harmless
     DeviceDestination dest{};
     dest.out = &out;
-    if (!encode(rgb, qBound(0, quality, 100), dest, err))
+    if (!encode(rgb, qBound(0, quality, 100), gate, dest, err))
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
     if (dest.failed)
         throw PictureWriteError(out.errorString());

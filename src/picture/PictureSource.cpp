@@ -2,6 +2,7 @@
 
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
+#include "picture/PictureMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
 
 QImage LoadPicture(const QString& path) {
     const std::unique_ptr<PictureSource> source = PictureSource::open(path);
-    QImage image(source->size(), QImage::Format_RGB888);
+    QImage image = NewRgbImage(source->size());
     if (image.isNull())
         throw NotAPicture(QStringLiteral("not enough memory for the picture"));
     source->decodeInto(image.bits(), image.bytesPerLine());

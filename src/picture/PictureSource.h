@@ -7,6 +7,7 @@
 #include <QSize>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 namespace TavoUnitGraphics {
@@ -24,6 +25,10 @@ public:
     // bytes apart. Throws NotAPicture on damaged data.
     virtual void decodeInto(uchar* rgb, qsizetype stride) = 0;
 
+    // Called with the number of finished rows (from the top) while decodeInto works, where the
+    // decoder can tell; so a writer may start on the first rows before the last are decoded.
+    void setRowsDone(std::function<void(int)> rowsDone) { rowsDone_ = std::move(rowsDone); }
+
     // Reads the file and its header. Throws PictureReadError when the file cannot be read and
     // NotAPicture when it holds no acceptable picture. The decoder is chosen by the extension;
     // data that plainly is one of the other three kinds goes to that kind's decoder.
@@ -33,7 +38,13 @@ public:
     static std::unique_ptr<PictureSource> fromData(const QByteArray& data, tPictureFormat format);
 
 protected:
+    void reportRows(int rows) const {
+        if (rowsDone_)
+            rowsDone_(rows);
+    }
+
     QSize size_;
+    std::function<void(int)> rowsDone_;
 };
 
 // The whole picture as an RGB888 image (what the preview shows).

@@ -133,8 +133,11 @@ private:
         if (!alpha_) {
             // Every pass writes its pixels straight into the rows of the picture.
             for (int pass = 0; pass < passes_; ++pass)
-                for (int y = 0; y < height_; ++y)
+                for (int y = 0; y < height_; ++y) {
                     png_read_row(png_, rgb + qsizetype(y) * stride, nullptr);
+                    if (!interlaced_)
+                        reportRows(y + 1);
+                }
             png_read_end(png_, nullptr); // a file cut short after its pixels is still cut short
             return true;
         }
@@ -143,6 +146,7 @@ private:
             for (int y = 0; y < height_; ++y) {
                 png_read_row(png_, scratch_.data(), nullptr);
                 compositeOnWhite(scratch_.data(), rgb + qsizetype(y) * stride, width_);
+                reportRows(y + 1);
             }
             png_read_end(png_, nullptr);
             return true;
@@ -176,8 +180,8 @@ std::unique_ptr<PictureSource> OpenPng(QByteArray data) {
     return std::make_unique<PngSource>(std::move(data));
 }
 
-void WritePng(const QImage& rgb, int level, QIODevice& out) {
-    WriteRgbPng(rgb, qBound(0, level, 9), out);
+void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate) {
+    WriteRgbPng(rgb, qBound(0, level, 9), out, gate);
 }
 
 } // namespace TavoUnitGraphics::Codecs

@@ -79,7 +79,11 @@ struct Slice {
     bool failed = false;
 };
 
-void deflateSlice(const QImage& rgb, int level, bool last, Slice& slice) {
+void deflateSlice(const QImage& rgb, int level, bool last, const tRowGate& gate, Slice& slice) {
+    if (gate && !gate(slice.firstRow + slice.rows - 1)) {
+        slice.failed = true;
+        return;
+    }
     const int bytes = rgb.width() * 3;
     const std::size_t rowSize = std::size_t(bytes) + 1;
     // The rows of this slice, filtered, with the 32 KiB before them (from the slice above) as the
@@ -151,7 +155,7 @@ private:
 
 } // namespace
 
-void WriteRgbPng(const QImage& rgb, int level, QIODevice& out) {
+void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     const int width = rgb.width(), height = rgb.height();
     ChunkWriter chunks(out);
@@ -174,7 +178,7 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out) {
     std::atomic<std::size_t> next{0};
     std::size_t writtenCount = 0;
     bool abandoned = false;
-    const std::size_t maxAhead = 4; // finished slices waiting to be written, at most
+    const std::size_t maxAhead = 2; // finished slices waiting to be written, at most
     const auto work = [&] {
         for (std::size_t i; (i = next++) < slices.size();) {
             {
@@ -183,7 +187,7 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out) {
                 if (abandoned)
                     return;
             }
-            deflateSlice(rgb, level, i + 1 == slices.size(), slices[i]);
+            deflateSlice(rgb, level, i + 1 == slices.size(), gate, slices[i]);
             const std::lock_guard lock(mutex);
             slices[i].done = true;
             ready.notify_all();

@@ -1,6 +1,7 @@
 #include "picture/Render.h"
 
 #include "picture/PictureErrors.h"
+#include "picture/PictureMemory.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -54,23 +55,27 @@ QImage RenderTitleStrip(const tTitleLayout& layout, const tTitleSettings& settin
     return strip.convertToFormat(QImage::Format_RGB888);
 }
 
-QImage RenderTitledPicture(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
-                           const QString& title, const tPictureDrawer& drawPicture) {
-    QImage canvas(layout.canvas, QImage::Format_RGB888);
+QImage RenderTitleFrame(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
+                        const QString& title) {
+    QImage canvas = NewRgbImage(layout.canvas);
     if (canvas.isNull())
         throw PictureWriteError(QStringLiteral("not enough memory for a picture of %1 x %2")
                                     .arg(layout.canvas.width())
                                     .arg(layout.canvas.height()));
     fillBorder(canvas, layout, ColorToRgb(settings.BorderColor));
-
-    const qsizetype stride = canvas.bytesPerLine();
-    if (!layout.picture.isEmpty())
-        drawPicture(canvas.scanLine(layout.picture.y()) + std::size_t(layout.picture.x()) * 3, stride);
-
     const QImage strip = RenderTitleStrip(layout, settings, font, title);
     for (int y = 0; y < strip.height(); ++y)
         std::memcpy(canvas.scanLine(layout.strip.y() + y) + std::size_t(layout.strip.x()) * 3,
                     strip.constScanLine(y), std::size_t(strip.width()) * 3);
+    return canvas;
+}
+
+QImage RenderTitledPicture(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
+                           const QString& title, const tPictureDrawer& drawPicture) {
+    QImage canvas = RenderTitleFrame(layout, settings, font, title);
+    if (!layout.picture.isEmpty())
+        drawPicture(canvas.scanLine(layout.picture.y()) + std::size_t(layout.picture.x()) * 3,
+                    canvas.bytesPerLine());
     return canvas;
 }
 

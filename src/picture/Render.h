@@ -18,6 +18,11 @@ using tPictureDrawer = std::function<void(uchar* topLeft, qsizetype stride)>;
 QImage RenderTitledPicture(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
                            const QString& title, const tPictureDrawer& drawPicture);
 
+// The border and the title strip in a bitmap of the layout's size, the picture's place left
+// for the picture (RenderTitledPicture is this, then the picture).
+QImage RenderTitleFrame(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
+                        const QString& title);
+
 // The same for a picture already in memory.
 QImage RenderTitledPicture(const tTitleLayout& layout, const tTitleSettings& settings, const QFont& font,
                            const QString& title, const QImage& picture);

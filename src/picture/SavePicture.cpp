@@ -19,7 +19,11 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
     return chosen + extension;
 }
 
-void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out) {
+void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+                  const tRowGate& gate) {
+    // GIF and BMP need the whole bitmap (the palette; rows from the bottom up).
+    if (gate && (saveType == stGif || saveType == stBmp) && !gate(rgb.height() - 1))
+        throw PictureWriteError(QStringLiteral("the picture could not be read"));
     QImage image =
         rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
     switch (saveType) {
@@ -29,25 +33,26 @@ void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params,
         Codecs::WriteGif(std::move(image), out);
         break;
     case stJpeg:
-        Codecs::WriteJpeg(image, params.JPG_Quality, out);
+        Codecs::WriteJpeg(image, params.JPG_Quality, out, gate);
         break;
     case stBmp:
         Codecs::WriteBmp(image, out);
         break;
     case stPng:
-        Codecs::WritePng(image, params.PNG_Level, out);
+        Codecs::WritePng(image, params.PNG_Level, out, gate);
         break;
     default:
         break;
     }
 }
 
-void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target) {
+void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                     const tRowGate& gate) {
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
-    WritePicture(std::move(rgb), saveType, params, file); // on a throw the temporary file goes away
+    WritePicture(std::move(rgb), saveType, params, file, gate); // on a throw the temporary file goes away
     if (!file.commit())
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/ImageParams.h"
+#include "picture/RowGate.h"
 
 #include <QIODevice>
 #include <QImage>
@@ -23,11 +24,13 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 // Encodes the composed RGB888 bitmap. Throws PictureWriteError.
 // The bitmap is taken by value: pass it with std::move when it is not needed afterwards, and a
 // GIF is made in its memory.
-void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out);
+void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+                  const tRowGate& gate = {});
 
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws
 // PictureWriteError.
-void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target);
+void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                     const tRowGate& gate = {});
 
 } // namespace TavoUnitGraphics

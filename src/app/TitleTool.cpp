@@ -50,6 +50,7 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         } catch (...) {
             decodeError = std::current_exception();
         }
+        source.reset(); // the file's bytes go as soon as the pixels are out
         const std::lock_guard lock(mutex);
         finished = true;
         decodedRows = pictureHeight;
@@ -76,7 +77,6 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         decoder.join();
         if (decodeError)
             std::rethrow_exception(decodeError);
-        source.reset();
         SavePictureFile(std::move(canvas), saveType, params, target);
         return;
     }

@@ -167,8 +167,8 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& g
     ihdr[9] = 2; // RGB
     chunks.write("IHDR", ihdr);
 
-    // Slices of about 1 MiB of pixels, taken in order by one worker a core.
-    const int rowsPerSlice = std::max(1, int((1 << 20) / (std::size_t(width) * 3 + 1)));
+    // Slices of about half a megabyte of pixels, taken in order by one worker a core.
+    const int rowsPerSlice = std::max(1, int((512 << 10) / (std::size_t(width) * 3 + 1)));
     std::vector<Slice> slices;
     for (int y = 0; y < height; y += rowsPerSlice)
         slices.push_back(Slice{y, std::min(rowsPerSlice, height - y), {}, 1, 0, false, false});

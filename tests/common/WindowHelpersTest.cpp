@@ -1,0 +1,120 @@
+#include "common/SystemMenuModel.h"
+#include "common/WindowPlacement.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TavoUnit;
+
+struct ClampCase {
+    const char* name;
+    QRect workArea;
+    QRect window;
+    QPoint expected;
+};
+
+class Clamp : public ::testing::TestWithParam<ClampCase> {};
+
+TEST_P(Clamp, ToTheWorkArea) {
+    const ClampCase& c = GetParam();
+    EXPECT_EQ(ClampToWorkArea(c.workArea, c.window.x(), c.window.y(), c.window.width(), c.window.height()),
+              c.expected);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, Clamp, ::testing::Values(
+    ClampCase{"InsideStays",            {0, 0, 1280, 1000}, {100, 80, 400, 300},  {100, 80}},
+    ClampCase{"LeftOfTheAreaComesBack", {0, 0, 1280, 1000}, {-30, 80, 400, 300},  {0, 80}},
+    ClampCase{"TouchingTheEdgeStays",   {0, 0, 1280, 1000}, {0, 0, 400, 300},     {0, 0}},
+    ClampCase{"RightEdgeAtWidth",       {0, 0, 1280, 1000}, {1000, 80, 400, 300}, {880, 80}},
+    ClampCase{"ExactlyAtTheRightStays", {0, 0, 1280, 1000}, {879, 80, 400, 300},  {879, 80}},
+    ClampCase{"BelowTheBottom",         {0, 0, 1280, 1000}, {100, 900, 400, 300}, {100, 700}},
+    ClampCase{"WiderThanTheAreaIsZero", {0, 0, 1280, 1000}, {-50, 80, 2000, 300}, {0, 80}},
+    // A panel on the left: WL 60. A window 30 pixels left of it returns to WL; at WL it stays.
+    ClampCase{"PanelLeftComesBackToWL", {60, 0, 1220, 1000}, {30, 80, 400, 300}, {60, 80}},
+    ClampCase{"PanelLeftAtWLStays",     {60, 0, 1220, 1000}, {60, 80, 400, 300}, {60, 80}},
+    ClampCase{"PanelLeftOneInside",     {60, 0, 1220, 1000}, {61, 80, 400, 300}, {61, 80}},
+    // ... and the right edge is kept at WW, left of the area's right edge by WL.
+    ClampCase{"PanelLeftRightEdgeAtWW", {60, 0, 1220, 1000}, {1000, 80, 400, 300}, {820, 80}},
+    // A panel at the top: WT 40.
+    ClampCase{"PanelTopComesBackToWT",  {0, 40, 1280, 960}, {100, 10, 400, 300}, {100, 40}},
+    ClampCase{"PanelTopBottomAtWH",     {0, 40, 1280, 960}, {100, 800, 400, 300}, {100, 660}},
+    ClampCase{"TallerThanTheArea",      {0, 40, 1280, 960}, {100, 10, 400, 1200}, {100, 0}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
+    EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 666, 444, plCenter, plCenter), QPoint(307, 278));
+    // With a panel on the left the centre ignores it.
+    EXPECT_EQ(PlaceOnWorkArea({60, 0, 1220, 1000}, 666, 444, plCenter, plCenter), QPoint(277, 278));
+    EXPECT_EQ(PlaceOnWorkArea({0, 0, 1281, 1001}, 666, 444, plCenter, plCenter), QPoint(307, 278)); // truncated
+    EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 2000, 1200, plCenter, plCenter), QPoint(0, 0)); // too large
+}
+
+TEST(PlaceOnWorkArea, SidesAndEnds) {
+    const QRect area(60, 40, 1220, 960);
+    EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plLeft, plTop), QPoint(60, 40));
+    EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plRight, plBottom), QPoint(1020, 860));
+    EXPECT_EQ(PlaceOnWorkArea(area, 1300, 1000, plRight, plBottom), QPoint(0, 0)); // negative: 0
+}
+
+TEST(MakeRect, FourEdges) {
+    const QRect r = MakeRect(10, 20, 110, 70);
+    EXPECT_EQ(r.left(), 10);
+    EXPECT_EQ(r.top(), 20);
+    EXPECT_EQ(r.width(), 100);
+    EXPECT_EQ(r.height(), 50);
+}
+
+QStringList texts(std::initializer_list<const char*> items) {
+    QStringList list;
+    for (const char* item : items)
+        list << QString::fromLatin1(item);
+    return list;
+}
+
+TEST(SystemMenu, MainWindowKeepsItsItemsAndGainsAbout) {
+    tSystemMenu window = StandardSystemMenu(), application = StandardSystemMenu();
+    TrimMainSystemMenu(window, application, true, kAboutCommand);
+    EXPECT_EQ(MenuTexts(window),
+              texts({"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "&About..."}));
+    EXPECT_EQ(window.back().command, 2024);
+    EXPECT_EQ(MenuTexts(application), texts({"&About...", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close"}));
+}
+
+TEST(SystemMenu, MainWindowWithoutItems) {
+    tSystemMenu window = StandardSystemMenu(), application = StandardSystemMenu();
+    TrimMainSystemMenu(window, application, false, 7);
+    EXPECT_EQ(MenuTexts(window), texts({"&Move", "Mi&nimize", "-", "&Close", "-", "&About..."}));
+    EXPECT_EQ(window.back().command, 2024); // always 2024
+}
+
+TEST(SystemMenu, DialogsAndTheApplicationMenuLosingOneMoreEachTime) {
+    tSystemMenu application = StandardSystemMenu();
+    tSystemMenu main = StandardSystemMenu();
+    TrimMainSystemMenu(main, application, true, kAboutCommand);
+
+    tSystemMenu sized = StandardSystemMenu();
+    TrimDialogSystemMenu(sized, application, true, kAboutCommand);
+    EXPECT_EQ(MenuTexts(sized), texts({"&Move", "&Size", "&Close", "-", "&About..."}));
+    EXPECT_EQ(MenuTexts(application), texts({"&About...", "Mi&nimize", "Ma&ximize", "-", "&Close"}));
+
+    tSystemMenu fixed = StandardSystemMenu();
+    TrimDialogSystemMenu(fixed, application, false, kAboutCommand);
+    EXPECT_EQ(MenuTexts(fixed), texts({"&Move", "&Close", "-", "&About..."}));
+    EXPECT_EQ(MenuTexts(application), texts({"&About...", "Ma&ximize", "-", "&Close"}));
+}
+
+TEST(SystemMenu, WithoutAboutTheApplicationMenuLosesThreeItems) {
+    tSystemMenu window = StandardSystemMenu(), application = StandardSystemMenu();
+    TrimDialogSystemMenu(window, application, false, 0);
+    EXPECT_EQ(MenuTexts(window), texts({"&Move", "&Close"}));
+    EXPECT_EQ(MenuTexts(application), texts({"Mi&nimize", "Ma&ximize", "-", "&Close"}));
+    tSystemMenu empty;
+    DeleteMenuItemAt(empty, 0); // nothing there: nothing happens
+    DeleteMenuItemAt(window, 5);
+    EXPECT_EQ(window.size(), 2u);
+}
+
+} // namespace

@@ -21,8 +21,8 @@ void addAbout(tSystemMenu& window, tSystemMenu& application, int aboutCommand) {
 } // namespace
 
 tSystemMenu StandardSystemMenu() {
-    return {{QStringLiteral("&Restore"), scRestore}, {QStringLiteral("&Move"), scMove},
-            {QStringLiteral("&Size"), scSize},       {QStringLiteral("Mi&nimize"), scMinimize},
+    return {{QStringLiteral("&Restore"), scRestore},   {QStringLiteral("&Move"), scMove},
+            {QStringLiteral("&Size"), scSize},         {QStringLiteral("Mi&nimize"), scMinimize},
             {QStringLiteral("Ma&ximize"), scMaximize}, {},
             {QStringLiteral("&Close"), scClose}};
 }
@@ -39,7 +39,8 @@ void TrimMainSystemMenu(tSystemMenu& window, tSystemMenu& application, bool keep
     addAbout(window, application, aboutCommand);
 }
 
-void TrimDialogSystemMenu(tSystemMenu& window, tSystemMenu& application, bool keepSizeItem, int aboutCommand) {
+void TrimDialogSystemMenu(tSystemMenu& window, tSystemMenu& application, bool keepSizeItem,
+                          int aboutCommand) {
     if (keepSizeItem)
         for (int position : {0, 2, 2, 2})
             DeleteMenuItemAt(window, position);

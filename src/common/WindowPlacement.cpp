@@ -22,7 +22,8 @@ QPoint ClampToWorkArea(const QRect& workArea, int left, int top, int width, int 
     return {x, y};
 }
 
-QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal, std::uint8_t vertical) {
+QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal,
+                       std::uint8_t vertical) {
     const int ww = workArea.width(), wh = workArea.height();
     int x = 0, y = 0;
     switch (horizontal) {

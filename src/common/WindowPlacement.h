@@ -19,7 +19,8 @@ QPoint ClampToWorkArea(const QRect& workArea, int left, int top, int width, int 
 
 // The position for a window of this size: centred (code 0), at the left or top (1, 2), at the
 // right or bottom (3, 4). Centring uses the work area's size only.
-QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal, std::uint8_t vertical);
+QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal,
+                       std::uint8_t vertical);
 
 // The rectangle of these four edges (right and bottom exclusive, as the platform counts them).
 inline QRect MakeRect(int left, int top, int right, int bottom) {

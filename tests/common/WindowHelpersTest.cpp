@@ -48,7 +48,8 @@ TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 666, 444, plCenter, plCenter), QPoint(307, 278));
     // With a panel on the left the centre ignores it.
     EXPECT_EQ(PlaceOnWorkArea({60, 0, 1220, 1000}, 666, 444, plCenter, plCenter), QPoint(277, 278));
-    EXPECT_EQ(PlaceOnWorkArea({0, 0, 1281, 1001}, 666, 444, plCenter, plCenter), QPoint(307, 278)); // truncated
+    EXPECT_EQ(PlaceOnWorkArea({0, 0, 1281, 1001}, 666, 444, plCenter, plCenter),
+              QPoint(307, 278));                                                                  // truncated
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 2000, 1200, plCenter, plCenter), QPoint(0, 0)); // too large
 }
 
@@ -77,8 +78,8 @@ QStringList texts(std::initializer_list<const char*> items) {
 TEST(SystemMenu, MainWindowKeepsItsItemsAndGainsAbout) {
     tSystemMenu window = StandardSystemMenu(), application = StandardSystemMenu();
     TrimMainSystemMenu(window, application, true, kAboutCommand);
-    EXPECT_EQ(MenuTexts(window),
-              texts({"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close", "-", "&About..."}));
+    EXPECT_EQ(MenuTexts(window), texts({"&Restore", "&Move", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close",
+                                        "-", "&About..."}));
     EXPECT_EQ(window.back().command, 2024);
     EXPECT_EQ(MenuTexts(application), texts({"&About...", "&Size", "Mi&nimize", "Ma&ximize", "-", "&Close"}));
 }

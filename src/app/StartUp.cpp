@@ -11,6 +11,7 @@
 #include "common/ErrorBox.h"
 #include "common/Sound.h"
 #include "common/SystemMessageService.h"
+#include "controls/TavoCursorSlots.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -51,6 +52,9 @@ bool CheckSingleInstance(MessageService& messages, const QString& name, int size
 int Run(int argc, char** argv) {
     OrnalisApplication app(argc, argv);
     const QString executable = QCoreApplication::applicationFilePath();
+    // The cursor slots are filled before any window exists and emptied again at the end.
+    TavoCursor::CursorSlots cursors;
+    cursors.install(TavoCursor::PrivateTemporaryFolder());
     SystemMessageService messages;
 
     TavoType::ProgramName = QStringLiteral("Ornalis");
@@ -79,6 +83,7 @@ int Run(int argc, char** argv) {
     frmOrnalis.show();
 
     app.exec();
+    cursors.restore();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/TavoType.h"
 #include "app/tExceptClass.h"
+#include "controls/TavoCursorSlots.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
 
@@ -62,6 +63,10 @@ void TfrmOrnalis::InitMainWindow() {
     }
     context_.settingsFile.LoadImageParams(context_.settings);
     modified_ = false;
+    if (auto* cursors = TavoCursor::CursorSlots::instance()) {
+        cursors->setCursor(this, TavoCursor::crArrow3D);
+        cursors->setCursor(lblViewer_, TavoCursor::crWait3D);
+    }
     ApplyLanguage();
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/TavoType.h"
 #include "common/ErrorBox.h"
+#include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
 
@@ -17,18 +18,7 @@ QString DisplayLines(const QString& text) {
 }
 
 bool SystemMessageService::ShowMsgBox(const QString& text, int kind) {
-    // Kinds 2, 3, 4 and 6 ask a question; the others only tell.
-    const bool question = kind == 2 || kind == 3 || kind == 4 || kind == 6;
-    QMessageBox box(question ? QMessageBox::Question : QMessageBox::Information,
-                    QLatin1Char(' ') + TavoType::ProgramName, DisplayLines(text), QMessageBox::NoButton,
-                    QApplication::activeWindow());
-    QPushButton* yes = question ? box.addButton(Lang(TavoLanguage::txtYes), QMessageBox::YesRole) : nullptr;
-    const tLangText& negative = (kind == 3 || kind == 6)   ? TavoLanguage::txtNo
-                                : (kind == 2 || kind == 4) ? TavoLanguage::txtCancel
-                                                           : TavoLanguage::txtClose;
-    box.setEscapeButton(box.addButton(Lang(negative), QMessageBox::RejectRole));
-    box.exec();
-    return yes && box.clickedButton() == yes;
+    return TavoMessages::ShowMsgBox(text, kind);
 }
 
 void SystemMessageService::ShowSystemBox(Icon icon, const QString& caption, const QString& text) {

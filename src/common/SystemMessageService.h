@@ -2,7 +2,7 @@
 
 #include "common/MessageService.h"
 
-// The boxes as plain Qt message boxes: "\r" and "\r\n" in a text break its lines.
+// The program's own message box, and plain Qt message boxes for the system's boxes.
 class SystemMessageService : public MessageService {
 public:
     bool ShowMsgBox(const QString& text, int kind) override;

@@ -1,0 +1,152 @@
+#include "controls/TavoCaptionBar.h"
+
+#include "app/TavoType.h"
+#include "common/WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QLinearGradient>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+
+TavoCaptionBar::TavoCaptionBar(QWidget* window)
+    : QWidget(window), window_(window), start_(palette().color(QPalette::Active, QPalette::Highlight)),
+      end_(Qt::black), menu_(TavoUnit::StandardSystemMenu()) {
+    setObjectName(QStringLiteral("captionBar"));
+    setFixedHeight(kHeight);
+    font_ = QFont(QStringLiteral("Trebuchet MS"));
+    font_.setPixelSize(13);
+    font_.setBold(true);
+}
+
+void TavoCaptionBar::setCaption(const QString& text) {
+    caption_ = text;
+    window_->setWindowTitle(text);
+    update();
+}
+
+void TavoCaptionBar::setGradient(const QColor& start, const QColor& end) {
+    start_ = start;
+    end_ = end;
+    update();
+}
+
+void TavoCaptionBar::setCaptionFont(const QFont& font, const QColor& color) {
+    font_ = font;
+    textColor_ = color;
+    update();
+}
+
+void TavoCaptionBar::setIcon(const QIcon& icon) {
+    icon_ = icon;
+    update();
+}
+
+QRect TavoCaptionBar::iconRect() const {
+    return QRect(2, (height() - 16) / 2, 16, 16);
+}
+
+void TavoCaptionBar::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QLinearGradient gradient(rect().topLeft(), rect().topRight());
+    gradient.setColorAt(0, start_);
+    gradient.setColorAt(1, end_);
+    p.fillRect(rect(), gradient);
+    if (!icon_.isNull())
+        icon_.paint(&p, iconRect());
+    p.setFont(font_);
+    p.setPen(textColor_);
+    const int left = icon_.isNull() ? 4 : iconRect().right() + 5;
+    p.drawText(rect().adjusted(left, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+               caption_);
+}
+
+void TavoCaptionBar::showSystemMenu(const QPoint& at) {
+    QMenu menu(this);
+    for (const TavoUnit::tSystemMenuItem& item : menu_) {
+        if (item.isSeparator()) {
+            menu.addSeparator();
+            continue;
+        }
+        QAction* action = menu.addAction(item.text);
+        const int command = item.command;
+        const bool maximized = window_->isMaximized();
+        if ((command == TavoUnit::scRestore && !maximized) || (command == TavoUnit::scMaximize && maximized))
+            action->setEnabled(false);
+        connect(action, &QAction::triggered, this, [this, command] { runCommand(command); });
+    }
+    menu.exec(at);
+}
+
+void TavoCaptionBar::runCommand(int command) {
+    switch (command) {
+    case TavoUnit::scRestore:
+        window_->showNormal();
+        break;
+    case TavoUnit::scMaximize:
+        window_->showMaximized();
+        break;
+    case TavoUnit::scMinimize:
+        window_->showMinimized();
+        break;
+    case TavoUnit::scClose:
+        window_->close();
+        break;
+    case TavoUnit::scMove:
+        dragging_ = true; // the next mouse movement carries the window
+        dragOffset_ = QPoint(width() / 2, height() / 2);
+        grabMouse();
+        break;
+    case TavoUnit::kAboutCommand:
+        TavoType::CallAboutProc();
+        break;
+    default:
+        break;
+    }
+}
+
+void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::RightButton ||
+        (event->button() == Qt::LeftButton && iconRect().contains(event->pos()))) {
+        showSystemMenu(event->globalPosition().toPoint());
+        return;
+    }
+    if (event->button() == Qt::LeftButton && !window_->isMaximized()) {
+        dragging_ = true;
+        dragOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
+    }
+}
+
+void TavoCaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (dragging_)
+        window_->move(event->globalPosition().toPoint() - dragOffset_);
+}
+
+void TavoCaptionBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (dragging_ && event->button() == Qt::LeftButton)
+        finishMove();
+}
+
+void TavoCaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    // Never maximises: a double click is the way to the About window.
+    event->accept();
+    dragging_ = false;
+    TavoType::CallAboutProc();
+}
+
+QPoint TavoCaptionBar::clampedPosition(const QRect& frame) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : frame;
+    return TavoUnit::ClampToWorkArea(area, frame.x(), frame.y(), frame.width(), frame.height());
+}
+
+void TavoCaptionBar::finishMove() {
+    dragging_ = false;
+    releaseMouse();
+    const QPoint to = clampedPosition(window_->frameGeometry());
+    // The top first, then the left, as the windows always did.
+    window_->move(window_->x(), to.y());
+    window_->move(to.x(), window_->y());
+    emit moveFinished(to);
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "common/SystemMenuModel.h"
+
+#include <QColor>
+#include <QIcon>
+#include <QWidget>
+
+class QMenu;
+
+// The caption bar every window of the program draws itself (the windows are frameless): the
+// window's icon, which opens the system menu, and the caption on a gradient. A double click
+// opens the About window and never maximises; dragging moves the window, and the end of a move
+// pulls it back onto the work area (top first, then left).
+class TavoCaptionBar : public QWidget {
+    Q_OBJECT
+public:
+    explicit TavoCaptionBar(QWidget* window);
+
+    void setCaption(const QString& text);
+    QString caption() const { return caption_; }
+
+    // The gradient runs from the start colour (the desktop's active caption colour unless set)
+    // to the end colour.
+    void setGradient(const QColor& start, const QColor& end);
+    void setCaptionFont(const QFont& font, const QColor& color);
+    void setIcon(const QIcon& icon);
+
+    // The system menu shown from the icon or a right click, as the trimming rules left it.
+    TavoUnit::tSystemMenu& systemMenu() { return menu_; }
+
+    // Runs a system-menu command: restore, move, size, minimise, maximise, close, About (2024).
+    void runCommand(int command);
+
+    // Where the window goes when a move ends at this position (the work-area rule).
+    static QPoint clampedPosition(const QRect& frame);
+
+    static constexpr int kHeight = 20;
+
+signals:
+    void moveFinished(const QPoint& position);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+private:
+    QRect iconRect() const;
+    void showSystemMenu(const QPoint& at);
+    void finishMove();
+
+    QWidget* window_;
+    QString caption_;
+    QColor start_, end_;
+    QFont font_;
+    QColor textColor_ = Qt::white;
+    QIcon icon_;
+    TavoUnit::tSystemMenu menu_;
+    bool dragging_ = false;
+    QPoint dragOffset_;
+};

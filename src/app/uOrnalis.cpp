@@ -2,54 +2,388 @@
 
 #include "app/TavoType.h"
 #include "app/tExceptClass.h"
+#include "common/CodePage.h"
+#include "common/MessageService.h"
+#include "common/Shell.h"
+#include "common/WindowHelpers.h"
+#include "common/WindowPlacement.h"
+#include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
+#include "controls/TavoHoverControls.h"
+#include "dialogs/TfrmRWarn.h"
+#include "dialogs/TfrmTavoMsg.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
+#include "title/StandardColors.h"
+#include "title/TextMeasure.h"
 
 #include <QApplication>
-#include <QGuiApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPropertyAnimation>
 #include <QScreen>
+#include <QScrollArea>
+#include <QSizeGrip>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
+#include <QWindow>
+
+using TavoLanguage::txtAbout;
+using TavoLanguage::txtEnglish;
+using TavoLanguage::txtExit;
+using TavoLanguage::txtFile;
+using TavoLanguage::txtHelp;
+using TavoLanguage::txtLanguage;
+using TavoLanguage::txtOpen;
+using TavoLanguage::txtProperties;
+using TavoLanguage::txtRussian;
+using TavoLanguage::txtSave;
+using TavoLanguage::txtShowWarnings;
 
 namespace {
+
 constexpr int kDesignWidth = 666;
 constexpr int kDesignHeight = 444;
 constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
+constexpr int kResizeMargin = 4;
+
+QFont pixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+void cursorOf(QWidget* widget, int slot) {
+    if (auto* cursors = TavoCursor::CursorSlots::instance())
+        cursors->setCursor(widget, slot);
+}
+
+QFrame* raisedLine(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Raised);
+    line->setFixedHeight(1);
+    return line;
+}
+
+// The toolbar buttons: name, caption, hint, image, colour; English widths, Russian widths.
+struct ToolButton {
+    const char* name;
+    const tLangText* caption;
+    const tLangText* hint;
+    int image;
+    QColor color;
+    int widthEnglish, widthRussian;
+};
+
+const ToolButton kToolButtons[5] = {
+    {"btnExit", &TavoLanguage::txtExit, &TavoLanguage::txtExitHint, 0, QColor(255, 0, 0), 58, 68},
+    {"btnOpen", &TavoLanguage::txtOpen, &TavoLanguage::txtOpenHint, 4, QColor(0, 0, 255), 68, 88},
+    {"btnText", &uData::txtText, &uData::txtTextHint, 18, QColor(128, 0, 128), 58, 68},
+    {"btnEdge", &uData::txtBorder, &uData::txtBorderHint, 9, QColor(128, 128, 0), 68, 78},
+    {"btnSave", &TavoLanguage::txtSave, &TavoLanguage::txtSaveHint, 5, QColor(0, 0, 128), 68, 98},
+};
+
 } // namespace
+
+QIcon TfrmOrnalis::MenuImage(int index) {
+    static const QPixmap strip(QStringLiteral(":/images/menu.png"));
+    if (strip.isNull() || index < 0 || index >= strip.width() / 16)
+        return {};
+    return QIcon(strip.copy(index * 16, 0, 16, 16));
+}
 
 TfrmOrnalis::TfrmOrnalis(tProgramContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("frmOrnalis"));
     FormCreate();
 }
 
+QAction* TfrmOrnalis::action(const char* name) const {
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+QLabel* TfrmOrnalis::lblMessages() const {
+    return lblMessages_;
+}
+
 void TfrmOrnalis::FormCreate() {
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // The hint hook: every tooltip in Times New Roman 10 pt, navy on aqua.
+    QFont tipFont(QStringLiteral("Times New Roman"));
+    tipFont.setPointSize(10);
+    QToolTip::setFont(tipFont);
+    QPalette tips = QToolTip::palette();
+    tips.setColor(QPalette::ToolTipBase, QColor(0, 255, 255));
+    tips.setColor(QPalette::ToolTipText, QColor(0, 0, 128));
+    QToolTip::setPalette(tips);
     QApplication::setApplicationDisplayName(TavoType::ProgramName);
 
+    setFont(pixelFont("MS Sans Serif", 11));
     resize(kDesignWidth, kDesignHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect area = screen->availableGeometry();
-        move(area.left() + (area.width() - kDesignWidth) / 2,
-             area.top() + (area.height() - kDesignHeight) / 2);
-    }
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        move(TavoUnit::PlaceOnWorkArea(screen->availableGeometry(), kDesignWidth, kDesignHeight, 0, 0));
     setMinimumSize(kMinWidth, kMinHeight);
 
-    lblViewer_ = new QLabel(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    layout->setSpacing(0);
+    captionBar_ = new TavoCaptionBar(this);
+    captionBar_->setIcon(QApplication::windowIcon());
+    captionBar_->setCaptionFont(pixelFont("Trebuchet MS", 13, true), Qt::white);
+    TavoUnit::tSystemMenu application;
+    TavoUnit::TrimMainSystemMenu(captionBar_->systemMenu(), application, true, TavoUnit::kAboutCommand);
+    layout->addWidget(captionBar_);
+
+    createMenus();
+    layout->addWidget(menuBar_);
+    layout->addWidget(raisedLine(this));
+
+    pages_ = new QStackedWidget(this);
+    pages_->setObjectName(QStringLiteral("pageHolder"));
+    pnlMessages_ = new QWidget(pages_);
+    pnlMessages_->setObjectName(QStringLiteral("pnlMessages"));
+    lblMessages_ = new TRxLabel(pnlMessages_);
+    lblMessages_->setObjectName(QStringLiteral("lblMessages"));
+    lblMessages_->setAlignment(Qt::AlignCenter);
+    lblMessages_->setFont(pixelFont("Tahoma", 64, true));
+    setTextColor(lblMessages_, QColor(0, 255, 255));
+    lblMessages_->setShadowColor(0x800000);
+    lblMessages_->setShadowSize(2);
+    lblMessages_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
+    lblMessages_->setCursor(Qt::ArrowCursor);
+    auto* messagesLayout = new QVBoxLayout(pnlMessages_);
+    messagesLayout->addWidget(lblMessages_);
+
+    pnlViewer_ = new QWidget(pages_);
+    pnlViewer_->setObjectName(QStringLiteral("pnlViewer"));
+    auto* viewerLayout = new QVBoxLayout(pnlViewer_);
+    viewerLayout->setContentsMargins(0, 0, 0, 0);
+    viewerLayout->setSpacing(0);
+    createToolbar(pnlViewer_);
+    viewerLayout->addWidget(raisedLine(pnlViewer_));
+
+    auto* area = new QStackedWidget(pnlViewer_);
+    lblViewer_ = new TRxLabel(area);
     lblViewer_->setObjectName(QStringLiteral("lblViewer"));
     lblViewer_->setAlignment(Qt::AlignCenter);
     lblViewer_->setWordWrap(true);
-    QFont viewerFont(QStringLiteral("Times New Roman"));
-    viewerFont.setPixelSize(64);
-    viewerFont.setBold(true);
-    viewerFont.setItalic(true);
-    lblViewer_->setFont(viewerFont);
-    lblViewer_->setStyleSheet(QStringLiteral("color: aqua;"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(lblViewer_);
+    lblViewer_->setFont(pixelFont("Times New Roman", 64, true, true));
+    setTextColor(lblViewer_, QColor(0, 255, 255));
+    lblViewer_->setShadowColor(0x800000);
+    lblViewer_->setShadowSize(2);
+    lblViewer_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
+
+    pnlGeneralPanel_ = new QWidget(area);
+    pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));
+    auto* general = new QVBoxLayout(pnlGeneralPanel_);
+    general->setContentsMargins(5, 5, 5, 5);
+    auto* scroll = new QScrollArea(pnlGeneralPanel_);
+    scroll->setObjectName(QStringLiteral("ScrollBox"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    general->addWidget(scroll, 1);
+    auto* titleRow = new QWidget(pnlGeneralPanel_);
+    titleRow->setFixedHeight(29);
+    auto* row = new QHBoxLayout(titleRow);
+    row->setContentsMargins(0, 4, 0, 1);
+    lblText_ = new QLabel(titleRow);
+    lblText_->setObjectName(QStringLiteral("lblText"));
+    lblText_->setFont(pixelFont("MS Sans Serif", 11));
+    setTextColor(lblText_, QColor(128, 0, 0));
+    edText_ = new QLineEdit(titleRow);
+    edText_->setObjectName(QStringLiteral("edText"));
+    edText_->setFont(pixelFont("MS Sans Serif", 13));
+    edText_->setFixedHeight(24);
+    setTextColor(edText_, QColor(0, 0, 255));
+    QPalette white = edText_->palette();
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::Text, QColor(0, 0, 255));
+    edText_->setPalette(white);
+    row->addWidget(lblText_);
+    row->addWidget(edText_, 1);
+    general->addWidget(titleRow);
+    area->addWidget(lblViewer_);
+    area->addWidget(pnlGeneralPanel_);
+    viewerLayout->addWidget(area, 1);
+
+    pages_->addWidget(pnlMessages_);
+    pages_->addWidget(pnlViewer_);
+    layout->addWidget(pages_, 1);
+    createStatusLine();
+    createTitleMenu();
 
     InitMainWindow();
+}
+
+void TfrmOrnalis::createMenus() {
+    menuBar_ = new QMenuBar(this);
+    menuBar_->setObjectName(QStringLiteral("MainMenu"));
+    menuBar_->setNativeMenuBar(false);
+    const auto item = [this](QMenu* menu, const char* name, int image) {
+        QAction* action = menu->addAction(MenuImage(image), QString());
+        action->setObjectName(QString::fromLatin1(name));
+        return action;
+    };
+    mnFile_ = menuBar_->addMenu(QString());
+    mnFile_->setObjectName(QStringLiteral("mnFile"));
+    item(mnFile_, "mnOpen", 4)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    item(mnFile_, "mnSave", 5)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    mnFile_->addSeparator();
+    connect(item(mnFile_, "mnProperties", 7), &QAction::triggered, this, &TfrmOrnalis::mnPropertiesClick);
+    mnFile_->addSeparator();
+    QAction* exit = item(mnFile_, "mnExit", 0);
+    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    mnLanguage_ = menuBar_->addMenu(QString());
+    mnLanguage_->setObjectName(QStringLiteral("mnLanguage"));
+    connect(item(mnLanguage_, "mnEnglish", 2), &QAction::triggered, this, [this] { LanguageClick(0); });
+    connect(item(mnLanguage_, "mnRussian", 3), &QAction::triggered, this, [this] { LanguageClick(1); });
+
+    // Help stands at the right end of the bar.
+    helpBar_ = new QMenuBar(menuBar_);
+    helpBar_->setNativeMenuBar(false);
+    mnHelp_ = helpBar_->addMenu(QString());
+    mnHelp_->setObjectName(QStringLiteral("mnHelp"));
+    connect(item(mnHelp_, "mnShow", 10), &QAction::triggered, this, &TfrmOrnalis::mnShowClick);
+    mnHelp_->addSeparator();
+    connect(item(mnHelp_, "mnAbout", 1), &QAction::triggered, this, [] { TavoType::CallAboutProc(); });
+    menuBar_->setCornerWidget(helpBar_, Qt::TopRightCorner);
+    cursorOf(menuBar_, TavoCursor::crHand3D);
+    cursorOf(helpBar_, TavoCursor::crHand3D);
+}
+
+void TfrmOrnalis::createToolbar(QWidget* viewer) {
+    auto* toolbar = new QWidget(viewer);
+    toolbar->setObjectName(QStringLiteral("toolbar"));
+    toolbar->setFixedHeight(26);
+    auto* grip = new QFrame(toolbar);
+    grip->setGeometry(3, 1, 4, 24);
+    grip->setFrameShape(QFrame::Panel);
+    grip->setFrameShadow(QFrame::Raised);
+
+    toolbarPages_ = new QStackedWidget(toolbar);
+    toolbarPages_->setObjectName(QStringLiteral("toolbarPages"));
+    toolbarPages_->setGeometry(10, 0, 600, 26);
+    QFont bold = pixelFont("MS Sans Serif", 11, true);
+    for (int page = 0; page < 2; ++page) {
+        auto* holder = new QWidget(toolbarPages_);
+        holder->setObjectName(page == 0 ? QStringLiteral("pageEnglish") : QStringLiteral("pageRussian"));
+        int x = 0;
+        for (std::size_t i = 0; i < 5; ++i) {
+            const ToolButton& b = kToolButtons[i];
+            auto* button = new QToolButton(holder);
+            button->setObjectName(QString::fromLatin1(b.name) +
+                                  (page == 0 ? QStringLiteral("_E") : QStringLiteral("_R")));
+            button->move(x, 2);
+            const int width = page == 0 ? b.widthEnglish : b.widthRussian;
+            x += width + 2;
+            if (page == 0) {
+                button->setAutoRaise(true);
+                button->setFont(bold);
+                setTextColor(button, b.color);
+                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+                button->setIcon(MenuImage(b.image));
+                button->setFixedSize(width, 22);
+                button->setText(b.caption->text(0));
+                TavoUnit::SetHint(button, b.hint->text(0));
+                cursorOf(button, TavoCursor::crHand3D);
+                english_[i] = button;
+            } else {
+                TavoUnit::CopySpeedButton(*button, *english_[i], b.caption->text(1), b.hint->text(1));
+                button->setFixedSize(width, 22);
+                russian_[i] = button;
+            }
+            auto* separator = new QFrame(holder);
+            separator->setFrameShape(QFrame::VLine);
+            separator->setFrameShadow(QFrame::Sunken);
+            separator->setGeometry(x - 2, 2, 2, 22);
+            if (i >= 2)
+                modeSeparators_.push_back(separator);
+        }
+        toolbarPages_->addWidget(holder);
+    }
+    connect(english_[0], &QToolButton::clicked, this, &QWidget::close);
+    viewer->layout()->addWidget(toolbar);
+}
+
+void TfrmOrnalis::createStatusLine() {
+    auto* status = new QFrame(this);
+    status->setObjectName(QStringLiteral("statusLine"));
+    status->setFrameShape(QFrame::Panel);
+    status->setFrameShadow(QFrame::Sunken);
+    status->setFixedHeight(18);
+    auto* row = new QHBoxLayout(status);
+    row->setContentsMargins(3, 0, 0, 0);
+    row->setSpacing(3);
+    lblSize_ = new QLabel(status);
+    lblSize_->setObjectName(QStringLiteral("lblSize"));
+    lblSize_->setFont(pixelFont("Tahoma", 15, true));
+    setTextColor(lblSize_, QColor(0, 0, 128));
+    auto* separator = new QFrame(status);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Raised);
+    separator->setFixedWidth(3);
+    lblPath_ = new QLabel(status);
+    lblPath_->setObjectName(QStringLiteral("lblPath"));
+    lblPath_->setFont(pixelFont("Times New Roman", 15));
+    setTextColor(lblPath_, QColor(0, 0, 255));
+    lblPath_->setMinimumWidth(1);
+    auto* grip = new QSizeGrip(status);
+    grip->setFixedSize(16, 16);
+    row->addWidget(lblSize_);
+    row->addWidget(separator);
+    row->addWidget(lblPath_, 1);
+    row->addWidget(grip);
+    layout()->addWidget(status);
+}
+
+void TfrmOrnalis::createTitleMenu() {
+    pmText_ = new QMenu(this);
+    pmText_->setObjectName(QStringLiteral("pmText"));
+    const auto item = [](QMenu* menu, const char* name, int image, int tag) {
+        QAction* action = menu->addAction(MenuImage(image), QString());
+        action->setObjectName(QString::fromLatin1(name));
+        action->setData(tag);
+        return action;
+    };
+    item(pmText_, "pmFont", 6, 0);
+    QMenu* alignment = pmText_->addMenu(MenuImage(11), QString());
+    alignment->menuAction()->setObjectName(QStringLiteral("pmAlignment"));
+    item(alignment, "pmLeft", 12, 0);
+    item(alignment, "pmCenter", 14, 2);
+    item(alignment, "pmRight", 13, 1);
+    QMenu* location = pmText_->addMenu(MenuImage(15), QString());
+    location->menuAction()->setObjectName(QStringLiteral("pmLocation"));
+    item(location, "pmAbove", 16, 0);
+    item(location, "pmBelow", 17, 1);
+    QMenu* background = pmText_->addMenu(MenuImage(8), QString());
+    background->menuAction()->setObjectName(QStringLiteral("pmBackground"));
+    QMenu* colors = background->addMenu(MenuImage(20), QString());
+    colors->menuAction()->setObjectName(QStringLiteral("pmColor"));
+    for (int n = 0; n <= 16; ++n)
+        item(colors, QStringLiteral("pm_%1").arg(n).toLatin1().constData(), 20 + n,
+             n == 0 ? -2 : StandardColors[std::size_t(n - 1)]);
+    item(background, "pmBorder", 20, 0);
+    item(pmText_, "pmDefault", 19, 0);
+    cursorOf(pmText_, TavoCursor::crHand3D);
 }
 
 void TfrmOrnalis::InitMainWindow() {
@@ -63,15 +397,243 @@ void TfrmOrnalis::InitMainWindow() {
     }
     context_.settingsFile.LoadImageParams(context_.settings);
     modified_ = false;
-    if (auto* cursors = TavoCursor::CursorSlots::instance()) {
-        cursors->setCursor(this, TavoCursor::crArrow3D);
-        cursors->setCursor(lblViewer_, TavoCursor::crWait3D);
-    }
+
+    mnLanguage_->menuAction()->setVisible(TavoLanguage::codePageClass() != 2);
+    setShowImage();
+
+    // The title menu's marks: the chosen alignment and location show the green ball.
+    const tTitleSettings& t = context_.settings.Title;
+    for (const auto& [name, image, tag] :
+         {std::tuple{"pmLeft", 12, 0}, std::tuple{"pmRight", 13, 1}, std::tuple{"pmCenter", 14, 2}})
+        action(name)->setIcon(MenuImage((t.Alignment & 0xFF) == tag ? 10 : image));
+    action("pmAbove")->setIcon(MenuImage(t.Location == 0 ? 10 : 16));
+    action("pmBelow")->setIcon(MenuImage(t.Location != 0 ? 10 : 17));
+
+    cursorOf(this, TavoCursor::crArrow3D);
+    cursorOf(lblViewer_, TavoCursor::crWait3D);
+    cursorOf(pnlGeneralPanel_, TavoCursor::crArrow3D);
+    cursorOf(lblText_, TavoCursor::crHand3D);
+    SetPictureLoaded(false);
     ApplyLanguage();
 }
 
+void TfrmOrnalis::setShowImage() {
+    action("mnShow")->setIcon(MenuImage(context_.settings.Show ? 10 : 37));
+}
+
 void TfrmOrnalis::ApplyLanguage() {
-    TavoLanguage::setLanguageIndex(context_.settings.Language ? 1 : 0);
-    setWindowTitle(Lang(uData::txtProgramTitle));
+    const bool russian = context_.settings.Language;
+    TavoLanguage::setLanguageIndex(russian ? 1 : 0);
+    const QString suffix = russian ? QString(8, QLatin1Char(' ')) : QString();
+    captionBar_->setCaption(Lang(uData::txtProgramTitle));
+
+    mnFile_->setTitle(Lang(txtFile));
+    action("mnOpen")->setText(Lang(txtOpen));
+    action("mnSave")->setText(Lang(txtSave));
+    action("mnProperties")->setText(Lang(txtProperties) + suffix);
+    action("mnExit")->setText(Lang(txtExit));
+    mnLanguage_->setTitle(Lang(txtLanguage));
+    action("mnEnglish")->setText(Lang(txtEnglish));
+    action("mnEnglish")->setEnabled(russian);
+    action("mnRussian")->setText(Lang(txtRussian));
+    action("mnRussian")->setEnabled(!russian);
+    mnHelp_->setTitle(Lang(txtHelp));
+    action("mnShow")->setText(Lang(txtShowWarnings));
+    action("mnAbout")->setText(Lang(txtAbout) + suffix);
+
+    action("pmFont")->setText(Lang(TavoLanguage::txtFont));
+    action("pmAlignment")->setText(Lang(TavoLanguage::txtAlignment));
+    action("pmLeft")->setText(Lang(TavoLanguage::txtAlignLeft));
+    action("pmCenter")->setText(Lang(TavoLanguage::txtCenter));
+    action("pmRight")->setText(Lang(TavoLanguage::txtAlignRight));
+    action("pmLocation")->setText(Lang(TavoLanguage::txtLocation));
+    action("pmAbove")->setText(Lang(TavoLanguage::txtAbove));
+    action("pmBelow")->setText(Lang(TavoLanguage::txtBelow));
+    action("pmBackground")->setText(Lang(TavoLanguage::txtBackground));
+    action("pmColor")->setText(Lang(uData::txtSetColor));
+    for (int n = 0; n <= 16; ++n)
+        action(QStringLiteral("pm_%1").arg(n).toLatin1().constData())
+            ->setText(Lang(TavoLanguage::ColorMenuTexts[std::size_t(n)]));
+    action("pmBorder")->setText(Lang(uData::txtSetBorderColor));
+    action("pmDefault")->setText(Lang(TavoLanguage::txtSetDefaults));
+
+    if (titleIsPrompt_)
+        edText_->setText(Lang(uData::txtTitlePrompt));
+    lblSize_->setText(Lang(TavoLanguage::txtUnknown));
+    TavoUnit::SetHint(lblSize_, Lang(TavoLanguage::txtTargetSizeHint));
+    static const tLangText* const messages[] = {&TavoLanguage::txtLoading, &TavoLanguage::txtSaving,
+                                                &TavoLanguage::txtFormation, &TavoLanguage::txtFinalization};
+    if (workMode_ >= 2 && workMode_ <= 5)
+        lblMessages_->setText(Lang(*messages[workMode_ - 2]));
     lblViewer_->setText(Lang(TavoLanguage::txtSelectSource));
+    lblText_->setText(Lang(uData::txtText) + QStringLiteral(": "));
+    TavoUnit::SetHint(lblText_, Lang(uData::txtSelectTextHint));
+    toolbarPages_->setCurrentIndex(russian ? 1 : 0);
+}
+
+void TfrmOrnalis::LanguageClick(int tag) {
+    titleIsPrompt_ = edText_->text() == Lang(uData::txtTitlePrompt);
+    TavoLanguage::setLanguageIndex(std::uint8_t(tag));
+    if (context_.settings.Language != (tag == 1)) {
+        context_.settings.Language = tag == 1;
+        context_.settingsFile.SaveLanguageSetting(context_.settings);
+        ApplyLanguage();
+    }
+}
+
+void TfrmOrnalis::mnShowClick() {
+    context_.settings.Show = !context_.settings.Show;
+    setShowImage();
+    context_.settingsFile.SaveShowSetting(context_.settings);
+}
+
+void TfrmOrnalis::mnPropertiesClick() {
+    TavoUnit::ShowFileProperties(context_.messages, sourcePath_);
+}
+
+void TfrmOrnalis::setSourcePath(const QString& path) {
+    sourcePath_ = path;
+    FormResize();
+}
+
+void TfrmOrnalis::SetPictureLoaded(bool value) {
+    pictureLoaded_ = value;
+    action("mnSave")->setEnabled(value);
+    action("mnProperties")->setEnabled(value);
+    for (auto* page : {&english_, &russian_})
+        for (std::size_t i = 2; i < 5; ++i)
+            (*page)[i]->setVisible(value);
+    for (QWidget* separator : modeSeparators_)
+        separator->setVisible(value);
+    pnlGeneralPanel_->setVisible(value);
+    if (auto* area = qobject_cast<QStackedWidget*>(pnlGeneralPanel_->parentWidget()))
+        area->setCurrentWidget(value ? pnlGeneralPanel_ : static_cast<QWidget*>(lblViewer_));
+}
+
+void TfrmOrnalis::SetWorkMode(std::uint8_t mode) {
+    busy_ = false;
+    workMode_ = mode;
+    static const tLangText* const messages[] = {&TavoLanguage::txtLoading, &TavoLanguage::txtSaving,
+                                                &TavoLanguage::txtFormation, &TavoLanguage::txtFinalization};
+    if (mode >= 2 && mode <= 5) {
+        busy_ = true;
+        for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlMessages_})
+            cursorOf(w, TavoCursor::crWait3D);
+        lblMessages_->setText(Lang(*messages[mode - 2]));
+        pages_->setCurrentWidget(pnlMessages_);
+    } else if (mode == 6) {
+        for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_})
+            cursorOf(w, TavoCursor::crArrow3D);
+        pages_->setCurrentWidget(pnlViewer_);
+    }
+    if (mainWindowActivated_)
+        QCoreApplication::processEvents();
+}
+
+void TfrmOrnalis::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (workMode_ == 0)
+        SetWorkMode(6);
+}
+
+bool TfrmOrnalis::event(QEvent* event) {
+    if (event->type() == QEvent::WindowActivate && !mainWindowActivated_)
+        FormActivate();
+    return QWidget::event(event);
+}
+
+void TfrmOrnalis::FormActivate() {
+    mainWindowActivated_ = true;
+    FormResize();
+    // The caption in the stored language only on a Cyrillic system.
+    captionBar_->setCaption(uData::txtProgramTitle.text(
+        TavoLanguage::codePageClass() == 1 && context_.settings.Language ? 1 : 0));
+    QCoreApplication::processEvents();
+}
+
+void TfrmOrnalis::FormResize() {
+    if (!lblPath_)
+        return;
+    const QString shown = TavoUnit::ShortenPath(sourcePath_, lblPath_->font(), lblPath_->width());
+    lblPath_->setText(shown);
+    lblPath_->setToolTip(shown != sourcePath_
+                             ? TavoUnit::HintText(QLatin1Char(' ') + sourcePath_ + QStringLiteral(" |"))
+                             : QString());
+}
+
+void TfrmOrnalis::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    FormResize();
+}
+
+void TfrmOrnalis::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        if (TavoMessages::ConfirmExit())
+            close();
+        return;
+    }
+    if (event->key() == Qt::Key_F1) {
+        TavoType::CallAboutProc();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TfrmOrnalis::mousePressEvent(QMouseEvent* event) {
+    // The frameless window still resizes from its edges.
+    Qt::Edges edges;
+    const QPoint p = event->position().toPoint();
+    if (p.x() < kResizeMargin)
+        edges |= Qt::LeftEdge;
+    if (p.x() >= width() - kResizeMargin)
+        edges |= Qt::RightEdge;
+    if (p.y() < kResizeMargin)
+        edges |= Qt::TopEdge;
+    if (p.y() >= height() - kResizeMargin)
+        edges |= Qt::BottomEdge;
+    if (edges && windowHandle())
+        windowHandle()->startSystemResize(edges);
+    QWidget::mousePressEvent(event);
+}
+
+bool TfrmOrnalis::FormCloseQuery() {
+    if (busy_) {
+        TavoMessages::ShowAbortIgnored();
+        return false;
+    }
+    if (modified_ && context_.settings.Show) {
+        const bool agreed =
+            TavoWarnings::ShowWarningDialog(0, true, 14, context_.settings, context_.settingsFile);
+        setShowImage();
+        context_.settingsFile.SaveShowSetting(context_.settings);
+        return agreed;
+    }
+    return true;
+}
+
+void TfrmOrnalis::FormClose() {
+    SetWorkMode(5);
+    // The window fades out over half a second.
+    QPropertyAnimation fade(this, "windowOpacity");
+    fade.setDuration(500);
+    fade.setStartValue(1.0);
+    fade.setEndValue(0.0);
+    QEventLoop wait;
+    connect(&fade, &QPropertyAnimation::finished, &wait, &QEventLoop::quit);
+    fade.start();
+    wait.exec();
+}
+
+void TfrmOrnalis::closeEvent(QCloseEvent* event) {
+    if (closing_) {
+        event->accept();
+        return;
+    }
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    closing_ = true;
+    FormClose();
+    event->accept();
 }

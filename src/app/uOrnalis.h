@@ -4,32 +4,108 @@
 
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
+#include <vector>
 
+class QAction;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QStackedWidget;
+class QToolButton;
+class TRxLabel;
+class TavoCaptionBar;
 
-// The main window.
+// The main window: caption bar, menus, toolbar, the viewer or the big "please wait" message,
+// and the status line with the composed size and the picture's path.
 class TfrmOrnalis : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmOrnalis(tProgramContext& context, QWidget* parent = nullptr);
 
+    // Work modes: 2 loading, 3 saving, 4 forming the preview, 5 closing (the message shows and
+    // Busy is set); 6 ready (the viewer shows).
+    void SetWorkMode(std::uint8_t mode);
+    void SetPictureLoaded(bool value);
     void ApplyLanguage();
+    void LanguageClick(int tag);
+    void mnShowClick();
+    void mnPropertiesClick();
 
     bool Busy() const { return busy_; }
     bool Modified() const { return modified_; }
+    void setModified(bool value) { modified_ = value; }
     bool PictureLoaded() const { return pictureLoaded_; }
+    std::uint8_t workMode() const { return workMode_; }
+    const QString& sourcePath() const { return sourcePath_; }
+    void setSourcePath(const QString& path);
+
+    // For tests and the commands of other windows.
+    TavoCaptionBar* captionBar() const { return captionBar_; }
+    QLabel* lblSize() const { return lblSize_; }
+    QLabel* lblPath() const { return lblPath_; }
+    QLineEdit* edText() const { return edText_; }
+    QStackedWidget* toolbarPages() const { return toolbarPages_; }
+    QAction* action(const char* name) const;
+    QMenu* pmText() const { return pmText_; }
+    QLabel* lblMessages() const;
+
+    // The menu images, 0 to 37.
+    static QIcon MenuImage(int index);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void FormCreate();
     void InitMainWindow();
+    void createMenus();
+    void createToolbar(QWidget* viewer);
+    void createStatusLine();
+    void createTitleMenu();
+    void FormActivate();
+    void FormResize();
+    bool FormCloseQuery();
+    void FormClose();
+    void setShowImage();
 
     tProgramContext& context_;
 
     bool busy_ = false;
     bool modified_ = false;
     bool pictureLoaded_ = false;
+    bool mainWindowActivated_ = false;
+    bool titleIsPrompt_ = false;
+    bool closing_ = false;
     std::uint8_t workMode_ = 0;
+    QString sourcePath_;
 
-    QLabel* lblViewer_ = nullptr;
+    TavoCaptionBar* captionBar_ = nullptr;
+    QMenuBar* menuBar_ = nullptr;
+    QMenuBar* helpBar_ = nullptr;
+    QMenu* mnFile_ = nullptr;
+    QMenu* mnLanguage_ = nullptr;
+    QMenu* mnHelp_ = nullptr;
+    QMenu* pmText_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QWidget* pnlMessages_ = nullptr;
+    QWidget* pnlViewer_ = nullptr;
+    TRxLabel* lblMessages_ = nullptr;
+    TRxLabel* lblViewer_ = nullptr;
+    QWidget* pnlGeneralPanel_ = nullptr;
+    QLabel* lblText_ = nullptr;
+    QLineEdit* edText_ = nullptr;
+    QStackedWidget* toolbarPages_ = nullptr;
+    std::array<QToolButton*, 5> english_{};
+    std::array<QToolButton*, 5> russian_{};
+    std::vector<QWidget*> modeSeparators_; // the bevels after Text, Border and Save
+    QLabel* lblSize_ = nullptr;
+    QLabel* lblPath_ = nullptr;
 };

@@ -51,7 +51,9 @@ CursorSlots::~CursorSlots() {
         gInstance = nullptr;
 }
 
-CursorSlots* CursorSlots::instance() { return gInstance; }
+CursorSlots* CursorSlots::instance() {
+    return gInstance;
+}
 
 void CursorSlots::install(const QString& tempFolder) {
     const auto setStatic = [&](int slot, const char* name) {
@@ -64,8 +66,10 @@ void CursorSlots::install(const QString& tempFolder) {
     setStatic(crHand3D, "CUR3DHAND.cur");
 
     const QString path = tempFolder.isEmpty() ? QString() : tempFolder + QStringLiteral("/TavoCur.ani");
-    const std::pair<int, const char*> animated[] = {
-        {crWait3D, "wait.ani"}, {crMove3D, "move.ani"}, {crSizeNS3D, "sizens.ani"}, {crSizeWE3D, "sizewe.ani"}};
+    const std::pair<int, const char*> animated[] = {{crWait3D, "wait.ani"},
+                                                    {crMove3D, "move.ani"},
+                                                    {crSizeNS3D, "sizens.ani"},
+                                                    {crSizeWE3D, "sizewe.ani"}};
     for (const auto& [slot, name] : animated) {
         const QByteArray block = resource(QString::fromLatin1(name));
         QFile file(path);
@@ -121,13 +125,15 @@ QCursor CursorSlots::cursor(int slot) const {
 void CursorSlots::setCursor(QWidget* widget, int slot) {
     if (!widget)
         return;
-    auto it = std::find_if(widgets_.begin(), widgets_.end(), [&](const auto& entry) { return entry.first == widget; });
+    auto it = std::find_if(widgets_.begin(), widgets_.end(),
+                           [&](const auto& entry) { return entry.first == widget; });
     if (it == widgets_.end())
         widgets_.emplace_back(widget, slot);
     else
         it->second = slot;
     widget->setCursor(cursor(slot));
-    if (hasCursor(slot) && slots_[std::size_t(slot)].sequence.size() > 1 && !slots_[std::size_t(slot)].timer.isActive())
+    if (hasCursor(slot) && slots_[std::size_t(slot)].sequence.size() > 1 &&
+        !slots_[std::size_t(slot)].timer.isActive())
         slots_[std::size_t(slot)].timer.start(slots_[std::size_t(slot)].rates.front() * 1000 / 60);
 }
 
@@ -145,8 +151,9 @@ void CursorSlots::advance(int slot) {
 }
 
 void CursorSlots::refresh(int slot) {
-    widgets_.erase(std::remove_if(widgets_.begin(), widgets_.end(), [](const auto& entry) { return !entry.first; }),
-                   widgets_.end());
+    widgets_.erase(
+        std::remove_if(widgets_.begin(), widgets_.end(), [](const auto& entry) { return !entry.first; }),
+        widgets_.end());
     const QCursor now = cursor(slot);
     for (const auto& [widget, shown] : widgets_)
         if (shown == slot)

@@ -19,7 +19,15 @@ class QWidget;
 // their frames on every widget that shows them.
 namespace TavoCursor {
 
-enum tSlot { crDefault = 0, crArrow3D = 1, crHand3D = 2, crWait3D = 3, crSizeNS3D = 4, crSizeWE3D = 5, crMove3D = 6 };
+enum tSlot {
+    crDefault = 0,
+    crArrow3D = 1,
+    crHand3D = 2,
+    crWait3D = 3,
+    crSizeNS3D = 4,
+    crSizeWE3D = 5,
+    crMove3D = 6
+};
 
 class CursorSlots : public QObject {
     Q_OBJECT

@@ -102,9 +102,45 @@ void TTavoCheckBox::leaveEvent(QEvent* event) {
     event->accept();
 }
 
-TTavoRxLabel::TTavoRxLabel(QWidget* parent) : QLabel(parent) {
+TRxLabel::TRxLabel(QWidget* parent) : QLabel(parent) {
+}
+
+void TRxLabel::setShadowColor(tColor color) {
+    shadowColor_ = color;
+    update();
+}
+
+void TRxLabel::setShadowSize(int pixels) {
+    shadowSize_ = pixels;
+    update();
+}
+
+void TRxLabel::setShadowPos(ShadowPos position) {
+    shadowPos_ = position;
+    update();
+}
+
+void TRxLabel::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
+    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
+    if (shadowSize_ > 0) {
+        const int dx = (shadowPos_ == ShadowPos::UpperRight || shadowPos_ == ShadowPos::LowerRight)
+                           ? shadowSize_
+                           : -shadowSize_;
+        const int dy = (shadowPos_ == ShadowPos::LowerLeft || shadowPos_ == ShadowPos::LowerRight)
+                           ? shadowSize_
+                           : -shadowSize_;
+        painter.setPen(QColor(ColorToRgb(shadowColor_)));
+        painter.drawText(area.translated(dx, dy), flags, text());
+    }
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.drawText(area, flags, text());
+}
+
+TTavoRxLabel::TTavoRxLabel(QWidget* parent) : TRxLabel(parent) {
     construct(*this, hover_);
-    shadowColor_ = 0xFFFFFF;
+    setShadowColor(0xFFFFFF);
     hover_.ShadowColorMove = 0x000000;
 }
 
@@ -123,49 +159,16 @@ void TTavoRxLabel::setFontStyleMove(const IniValues::tFontStyle& style) {
     update();
 }
 
-void TTavoRxLabel::setShadowColor(tColor color) {
-    shadowColor_ = color;
-    update();
-}
-
-void TTavoRxLabel::setShadowSize(int pixels) {
-    shadowSize_ = pixels;
-    update();
-}
-
-void TTavoRxLabel::setShadowPos(ShadowPos position) {
-    shadowPos_ = position;
-    update();
-}
-
 void TTavoRxLabel::enterEvent(QEnterEvent* event) {
-    const tHoverLook look = hover_.enter(CurrentLook(*this, shadowColor_));
-    shadowColor_ = look.shadowColor;
+    const tHoverLook look = hover_.enter(CurrentLook(*this, ShadowColor()));
+    setShadowColor(look.shadowColor);
     ApplyLook(*this, look);
     event->accept();
 }
 
 void TTavoRxLabel::leaveEvent(QEvent* event) {
     const tHoverLook look = hover_.leave();
-    shadowColor_ = look.shadowColor;
+    setShadowColor(look.shadowColor);
     ApplyLook(*this, look);
     event->accept();
-}
-
-void TTavoRxLabel::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    const QRect area = contentsRect().adjusted(margin(), margin(), -margin(), -margin());
-    const int flags = int(alignment()) | (wordWrap() ? int(Qt::TextWordWrap) : 0);
-    if (shadowSize_ > 0) {
-        const int dx = (shadowPos_ == ShadowPos::UpperRight || shadowPos_ == ShadowPos::LowerRight)
-                           ? shadowSize_
-                           : -shadowSize_;
-        const int dy = (shadowPos_ == ShadowPos::LowerLeft || shadowPos_ == ShadowPos::LowerRight)
-                           ? shadowSize_
-                           : -shadowSize_;
-        painter.setPen(QColor(ColorToRgb(shadowColor_)));
-        painter.drawText(area.translated(dx, dy), flags, text());
-    }
-    painter.setPen(palette().color(QPalette::WindowText));
-    painter.drawText(area, flags, text());
 }

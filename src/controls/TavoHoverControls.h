@@ -54,19 +54,12 @@ private:
 };
 
 // A label drawn with a one-colour drop shadow.
-class TTavoRxLabel : public QLabel {
+class TRxLabel : public QLabel {
     Q_OBJECT
 public:
     enum class ShadowPos { UpperLeft, UpperRight, LowerLeft, LowerRight };
 
-    explicit TTavoRxLabel(QWidget* parent = nullptr);
-
-    tColor FontColorMove() const { return hover_.FontColorMove; }
-    void setFontColorMove(tColor color);
-    tColor ShadowColorMove() const { return hover_.ShadowColorMove; }
-    void setShadowColorMove(tColor color);
-    IniValues::tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
-    void setFontStyleMove(const IniValues::tFontStyle& style);
+    explicit TRxLabel(QWidget* parent = nullptr);
 
     tColor ShadowColor() const { return shadowColor_; }
     void setShadowColor(tColor color);
@@ -76,13 +69,31 @@ public:
     void setShadowPos(ShadowPos position);
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    HoverRule hover_;
-    tColor shadowColor_ = 0xFFFFFF;
+    tColor shadowColor_ = 0x808080;
     int shadowSize_ = 1;
     ShadowPos shadowPos_ = ShadowPos::LowerRight;
+};
+
+// The shadowed label with the hover look (links).
+class TTavoRxLabel : public TRxLabel {
+    Q_OBJECT
+public:
+    explicit TTavoRxLabel(QWidget* parent = nullptr);
+
+    tColor FontColorMove() const { return hover_.FontColorMove; }
+    void setFontColorMove(tColor color);
+    tColor ShadowColorMove() const { return hover_.ShadowColorMove; }
+    void setShadowColorMove(tColor color);
+    IniValues::tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
+    void setFontStyleMove(const IniValues::tFontStyle& style);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    HoverRule hover_;
 };

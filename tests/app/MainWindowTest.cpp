@@ -1,12 +1,25 @@
 #include "app/TavoType.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
+#include "controls/TavoCaptionBar.h"
+#include "controls/TavoHoverControls.h"
+#include "dialogs/TfrmRWarn.h"
+#include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
+#include "settings/uDataTexts.h"
 
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -14,15 +27,22 @@ namespace {
 
 class MainWindow : public ::testing::Test {
 protected:
-    void SetUp() override { TavoType::ProgramName = QStringLiteral("Ornalis"); }
-    void TearDown() override { TavoLanguage::setLanguageIndex(0); }
+    void SetUp() override {
+        TavoType::ProgramName = QStringLiteral("Ornalis");
+        TavoLanguage::setCodePageClass(1);
+    }
+    void TearDown() override {
+        TavoLanguage::setLanguageIndex(0);
+        TavoLanguage::setCodePageClass(0);
+    }
 
-    std::unique_ptr<TfrmOrnalis> open(const QString& iniPath, std::uint8_t codePageClass) {
+    std::unique_ptr<TfrmOrnalis> open(const QString& iniPath, std::uint8_t codePageClass = 1) {
         file = std::make_unique<uData::tSettingsFile>(iniPath);
         file->LoadSettings(settings, codePageClass);
         context = std::make_unique<tProgramContext>(tProgramContext{*file, settings, messages, handler});
         return std::make_unique<TfrmOrnalis>(*context);
     }
+    QString ini() const { return folder.path(QStringLiteral("ornalis.ini")); }
 
     TempFolder folder;
     RecordingMessages messages;
@@ -33,20 +53,27 @@ protected:
 };
 
 TEST_F(MainWindow, FirstStartCreatesTheSettingsFileWithOnlyTheLanguage) {
-    const auto window = open(folder.path(QStringLiteral("ornalis.ini")), 1);
+    const auto window = open(ini());
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\n"));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Creating an image with the title."));
     EXPECT_FALSE(window->Modified());
     EXPECT_FALSE(window->Busy());
     EXPECT_GE(window->minimumWidth(), 432);
     EXPECT_GE(window->minimumHeight(), 191);
+    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Unknown"));
+    EXPECT_FALSE(window->action("mnSave")->isEnabled());
+    EXPECT_FALSE(window->action("mnProperties")->isEnabled());
+    EXPECT_FALSE(window->action("mnEnglish")->isEnabled());
+    EXPECT_TRUE(window->action("mnRussian")->isEnabled());
 }
 
 TEST_F(MainWindow, LaterStartsLeaveTheFileAloneAndRestoreRussian) {
     const QByteArray text = "[Parameters]\nLanguage=1\n[Image Params]\nJPG_Quality=75\n";
     folder.write(QStringLiteral("ornalis.ini"), text);
-    const auto window = open(folder.path(QStringLiteral("ornalis.ini")), 1);
+    const auto window = open(ini());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание изображения с названием."));
+    EXPECT_EQ(window->toolbarPages()->currentIndex(), 1);
+    EXPECT_EQ(window->action("mnProperties")->text(), QStringLiteral("Cвойства...        "));
     EXPECT_EQ(settings.ImageParams.JPG_Quality, 75);
     EXPECT_TRUE(settings.ImageParamsSaved);
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), text);
@@ -59,6 +86,142 @@ TEST_F(MainWindow, ARefusedFirstWriteIsReportedAndSetUpCompletes) {
     EXPECT_TRUE(messages.systemBoxes[0].text.contains(QStringLiteral("SettingsWriteError")));
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("Unable to write to "));
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Creating an image with the title."));
+}
+
+TEST_F(MainWindow, LanguageSwitchBothWays) {
+    const auto window = open(ini());
+    window->edText()->setText(Lang(uData::txtTitlePrompt)); // the English prompt
+    window->lblSize()->setText(QStringLiteral("650x506"));
+    window->action("mnRussian")->trigger();
+    EXPECT_TRUE(settings.Language);
+    EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=1\n"));
+    EXPECT_EQ(window->edText()->text(), QStringLiteral("Пожалуйста, введите значение \u201CНазвание\u201D"));
+    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Неизвестно"));
+    EXPECT_EQ(window->toolbarPages()->currentIndex(), 1);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание изображения с названием."));
+
+    window->edText()->setText(QStringLiteral("My own title")); // a typed title stays
+    window->action("mnEnglish")->trigger();
+    EXPECT_FALSE(settings.Language);
+    EXPECT_EQ(window->edText()->text(), QStringLiteral("My own title"));
+    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(window->toolbarPages()->currentIndex(), 0);
+}
+
+TEST_F(MainWindow, HebrewSystemsHaveNoLanguageMenu) {
+    TavoLanguage::setCodePageClass(2);
+    const auto window = open(ini(), 2);
+    const QMenu* language = window->findChild<QMenu*>(QStringLiteral("mnLanguage"));
+    ASSERT_NE(language, nullptr);
+    EXPECT_FALSE(language->menuAction()->isVisible());
+}
+
+TEST_F(MainWindow, ShowWarningsWritesTheSettingsFile) {
+    const auto window = open(ini());
+    window->action("mnShow")->trigger();
+    EXPECT_FALSE(settings.Show);
+    EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\nShow=0\n"));
+    window->action("mnShow")->trigger();
+    EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\nShow=1\n"));
+}
+
+TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
+    const auto window = open(ini());
+    window->SetWorkMode(3);
+    EXPECT_TRUE(window->Busy());
+    EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Saving..."));
+    window->SetWorkMode(6);
+    EXPECT_FALSE(window->Busy());
+    window->SetWorkMode(9); // any other code only records itself
+    EXPECT_EQ(window->workMode(), 9);
+    EXPECT_FALSE(window->Busy());
+}
+
+// Answers the next modal window the way a user would.
+void answer(std::function<void(QWidget*)> how, int delay = 50) {
+    QTimer::singleShot(delay, [how] { how(QApplication::activeModalWidget()); });
+}
+
+void pressNegative(QWidget* w) {
+    if (auto* box = qobject_cast<TfrmTavoMsg*>(w))
+        box->btnClose()->click();
+    else if (auto* warning = qobject_cast<TfrmRWarn*>(w))
+        warning->btnNo()->click();
+    else
+        ADD_FAILURE() << "no dialog to answer";
+}
+
+TEST_F(MainWindow, ABusyWindowRefusesToClose) {
+    const auto window = open(ini());
+    window->show();
+    window->SetWorkMode(2);
+    bool seen = false;
+    answer([&](QWidget* w) {
+        auto* box = qobject_cast<TfrmTavoMsg*>(w);
+        seen = box && box->lblTitle()->text() == QStringLiteral("Abort ignored");
+        pressNegative(w);
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(window->isVisible());
+    window->SetWorkMode(6);
+}
+
+TEST_F(MainWindow, UnsavedChangesAskFirstAndNoKeepsTheProgramRunning) {
+    const auto window = open(ini());
+    window->show();
+    window->setModified(true);
+    answer([](QWidget* w) {
+        auto* warning = qobject_cast<TfrmRWarn*>(w);
+        ASSERT_NE(warning, nullptr);
+        warning->toggleShow(); // turn the warnings off, then answer No
+        warning->btnNo()->click();
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(settings.Show);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("Show=0"));
+    // The next close asks nothing: warnings are off.
+    EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindow, EscAsksTwiceWithUnsavedChanges) {
+    const auto window = open(ini());
+    window->show();
+    window->setModified(true);
+    int asked = 0;
+    answer([&](QWidget* w) {
+        ++asked;
+        auto* box = qobject_cast<TfrmTavoMsg*>(w);
+        ASSERT_NE(box, nullptr);
+        answer(
+            [&](QWidget* second) {
+                ++asked;
+                ASSERT_NE(qobject_cast<TfrmRWarn*>(second), nullptr);
+                qobject_cast<TfrmRWarn*>(second)->btnYes()->click();
+            },
+            100);
+        box->btnOk()->click(); // "Yes": close
+    });
+    QTest::keyClick(window.get(), Qt::Key_Escape);
+    EXPECT_EQ(asked, 2);
+    EXPECT_FALSE(window->isVisible());
+}
+
+TEST_F(MainWindow, TheMainSystemMenuCarriesAbout) {
+    const auto window = open(ini());
+    const auto& menu = window->captionBar()->systemMenu();
+    ASSERT_FALSE(menu.empty());
+    EXPECT_EQ(menu.back().text, QStringLiteral("&About..."));
+    EXPECT_EQ(menu.back().command, 2024);
+    int about = 0;
+    TavoType::AboutProc = [&] {
+        ++about;
+    };
+    window->captionBar()->runCommand(2024);
+    QTest::mouseDClick(window->captionBar(), Qt::LeftButton, {}, QPoint(100, 5));
+    EXPECT_EQ(about, 2);
+    EXPECT_FALSE(window->isMaximized()); // a double click never maximises
+    TavoType::AboutProc = nullptr;
 }
 
 } // namespace

@@ -1,0 +1,162 @@
+#include "common/WindowHelpers.h"
+
+#include "controls/TavoCursorSlots.h"
+#include "controls/TavoHoverControls.h"
+
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <QToolButton>
+
+#include <cmath>
+
+namespace TavoUnit {
+
+QString HintText(const QString& hint) {
+    QString text = hint.section(QLatin1Char('|'), 0, 0);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+void SetHint(QWidget* widget, const QString& hint) {
+    widget->setToolTip(HintText(hint));
+}
+
+void CopySpeedButton(QToolButton& target, const QToolButton& source, const QString& caption,
+                     const QString& hint) {
+    if (auto* cursors = TavoCursor::CursorSlots::instance())
+        cursors->setCursor(&target, TavoCursor::crHand3D);
+    else
+        target.setCursor(Qt::PointingHandCursor);
+    target.setEnabled(source.isEnabled());
+    target.setAutoRaise(source.autoRaise());
+    target.setFont(source.font());
+    target.setPalette(source.palette());
+    target.setToolButtonStyle(source.toolButtonStyle());
+    target.setIconSize(source.iconSize());
+    target.setFixedSize(source.size());
+    target.setVisible(source.isVisibleTo(source.parentWidget()));
+    // The same handler: a click on the copy is a click on the original.
+    QObject::connect(&target, &QToolButton::clicked, &source,
+                     [&source] { const_cast<QToolButton&>(source).click(); });
+    target.setText(caption);
+    SetHint(&target, hint);
+    target.setIcon(source.icon());
+}
+
+void CopyTavoBitBtn(TTavoBitBtn& target, const TTavoBitBtn& source, const QString& caption,
+                    const QString& hint) {
+    target.setCursor(source.cursor());
+    target.setEnabled(source.isEnabled());
+    target.setFont(source.font());
+    target.setPalette(source.palette());
+    target.setFontColorMove(source.FontColorMove());
+    target.setFontStyleMove(source.FontStyleMove());
+    target.setIconSize(source.iconSize());
+    target.setFocusPolicy(source.focusPolicy());
+    target.setVisible(source.isVisibleTo(source.parentWidget()));
+    QObject::connect(&target, &QPushButton::clicked, &source,
+                     [&source] { const_cast<TTavoBitBtn&>(source).click(); });
+    target.setText(caption);
+    SetHint(&target, hint);
+    target.setIcon(source.icon());
+}
+
+void PopupUnderButton(QWidget* button, QMenu* menu, bool keepOnScreen, int menuWidth) {
+    QPoint at = button->mapToGlobal(QPoint(0, button->height()));
+    if (keepOnScreen) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int screenWidth = screen ? screen->geometry().width() : 0;
+        if (screenWidth - at.x() < menuWidth)
+            at.setX(screenWidth + menuWidth + 2 - (screenWidth - at.x()));
+    }
+    menu->popup(at);
+}
+
+void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString& cancel, const QString& type,
+                          const QString& name, const QString& folder) {
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    if (!ok.isEmpty())
+        dialog.setLabelText(QFileDialog::Accept, ok);
+    if (!cancel.isEmpty())
+        dialog.setLabelText(QFileDialog::Reject, cancel);
+    if (!type.isEmpty())
+        dialog.setLabelText(QFileDialog::FileType, type);
+    if (!name.isEmpty())
+        dialog.setLabelText(QFileDialog::FileName, name);
+    if (!folder.isEmpty())
+        dialog.setLabelText(QFileDialog::LookIn, folder);
+}
+
+void StandardBitmap(QLabel& image, int kind) {
+    if (kind == 21) { // the size grip: three diagonal ridges in the corner
+        QPixmap grip(16, 16);
+        grip.fill(Qt::transparent);
+        QPainter p(&grip);
+        for (int i = 0; i < 3; ++i) {
+            const int o = 4 + i * 4;
+            p.setPen(image.palette().color(QPalette::Light));
+            p.drawLine(o, 15, 15, o);
+            p.setPen(image.palette().color(QPalette::Dark));
+            p.drawLine(o + 1, 15, 15, o + 1);
+            p.drawLine(o + 2, 15, 15, o + 2);
+        }
+        p.end();
+        image.setPixmap(grip);
+        return;
+    }
+    static constexpr QStyle::StandardPixmap kinds[26] = {QStyle::SP_TitleBarCloseButton,
+                                                         QStyle::SP_ArrowDown,
+                                                         QStyle::SP_ArrowRight,
+                                                         QStyle::SP_ArrowUp,
+                                                         QStyle::SP_ArrowUp,
+                                                         QStyle::SP_ArrowUp,
+                                                         QStyle::SP_ArrowDown,
+                                                         QStyle::SP_ArrowDown,
+                                                         QStyle::SP_ArrowDown,
+                                                         QStyle::SP_ArrowRight,
+                                                         QStyle::SP_ArrowRight,
+                                                         QStyle::SP_ArrowRight,
+                                                         QStyle::SP_ArrowLeft,
+                                                         QStyle::SP_ArrowLeft,
+                                                         QStyle::SP_ArrowLeft,
+                                                         QStyle::SP_TitleBarMinButton,
+                                                         QStyle::SP_TitleBarMinButton,
+                                                         QStyle::SP_TitleBarMaxButton,
+                                                         QStyle::SP_TitleBarMaxButton,
+                                                         QStyle::SP_TitleBarNormalButton,
+                                                         QStyle::SP_TitleBarNormalButton,
+                                                         QStyle::SP_TitleBarMaxButton,
+                                                         QStyle::SP_TitleBarMaxButton,
+                                                         QStyle::SP_DialogApplyButton,
+                                                         QStyle::SP_DialogApplyButton,
+                                                         QStyle::SP_TitleBarMenuButton};
+    if (kind >= 0 && kind < 26)
+        image.setPixmap(image.style()->standardIcon(kinds[kind]).pixmap(16, 16));
+}
+
+void IconToImage(const QIcon& icon, QLabel& image, bool transparent) {
+    const QSize natural = icon.actualSize(QSize(256, 256));
+    if (natural.isEmpty())
+        return;
+    const float scale = float(image.height()) / float(natural.height());
+    // Rounded to the nearest, halves to even, as the platform rounds.
+    const int w = int(std::nearbyint(natural.width() * scale)),
+              h = int(std::nearbyint(natural.height() * scale));
+    QPixmap canvas(image.size());
+    canvas.fill(transparent ? Qt::transparent : image.palette().color(QPalette::Window));
+    QPainter p(&canvas);
+    p.drawPixmap(QRect(0, 0, w, h), icon.pixmap(natural));
+    p.end();
+    image.setPixmap(canvas);
+}
+
+} // namespace TavoUnit

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QString>
+
+class QFileDialog;
+class QIcon;
+class QLabel;
+class QMenu;
+class QToolButton;
+class QWidget;
+class TTavoBitBtn;
+
+namespace TavoUnit {
+
+// The tooltip of a hint " text |": the short part before the bar, "\r" breaking lines.
+QString HintText(const QString& hint);
+void SetHint(QWidget* widget, const QString& hint);
+
+// Builds one toolbar button from another: the hand cursor, the look, glyph and click handler
+// of Source, with its own caption and hint.
+void CopySpeedButton(QToolButton& target, const QToolButton& source, const QString& caption,
+                     const QString& hint);
+
+// The same for hover buttons: cursor, look, hover colour and style, glyph and click handler.
+void CopyTavoBitBtn(TTavoBitBtn& target, const TTavoBitBtn& source, const QString& caption,
+                    const QString& hint);
+
+// Opens the menu at the button's lower-left corner; with keepOnScreen, a menu that would run
+// past the screen's right edge is moved right by its width and two pixels, as always.
+void PopupUnderButton(QWidget* button, QMenu* menu, bool keepOnScreen, int menuWidth);
+
+// Puts the five texts on Qt's own file dialog: accept and reject buttons, the file-type,
+// file-name and look-in labels. An empty text leaves Qt's own.
+void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString& cancel, const QString& type,
+                          const QString& name, const QString& folder);
+
+// One of the platform's small standard pictures (kind 0 to 25) in an image label; 21 is the
+// size grip of a status line.
+void StandardBitmap(QLabel& image, int kind);
+
+// Draws the icon into the image label, scaled by the label's height.
+void IconToImage(const QIcon& icon, QLabel& image, bool transparent);
+
+} // namespace TavoUnit

@@ -1,0 +1,100 @@
+#include "common/WindowHelpers.h"
+#include "controls/TavoHoverControls.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QFileDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TavoUnit;
+
+TEST(Hints, TheTooltipIsThePartBeforeTheBar) {
+    EXPECT_EQ(HintText(QStringLiteral(" select text |")), QStringLiteral(" select text "));
+    EXPECT_EQ(HintText(QStringLiteral(" if you want to view \r more information, \r please click here |")),
+              QStringLiteral(" if you want to view \n more information, \n please click here "));
+    EXPECT_EQ(
+        HintText(QStringLiteral(" нажмите здесь, чтобы показывать или не показывать это сообщение  вновь|")),
+        QStringLiteral(" нажмите здесь, чтобы показывать или не показывать это сообщение  вновь"));
+}
+
+TEST(CopySpeedButton, TheCopyLooksAndActsLikeItsTwin) {
+    QWidget page;
+    QToolButton english(&page), russian(&page);
+    english.setAutoRaise(true);
+    english.setFixedSize(58, 22);
+    english.setText(QStringLiteral("Exit"));
+    int clicks = 0;
+    QObject::connect(&english, &QToolButton::clicked, [&] { ++clicks; });
+    CopySpeedButton(russian, english, QStringLiteral("Выйти"), QStringLiteral(" закрыть программу |"));
+    EXPECT_EQ(russian.text(), QStringLiteral("Выйти"));
+    EXPECT_EQ(russian.toolTip(), QStringLiteral(" закрыть программу "));
+    EXPECT_TRUE(russian.autoRaise());
+    EXPECT_EQ(english.text(), QStringLiteral("Exit")); // the original keeps its own
+    russian.click();
+    EXPECT_EQ(clicks, 1); // the same handler
+}
+
+TEST(CopyTavoBitBtn, HoverSettingsGoAlong) {
+    TTavoBitBtn set, copy;
+    set.setFontColorMove(0x808000);
+    set.setFontStyleMove({true, false, false, false});
+    CopyTavoBitBtn(copy, set, QStringLiteral("Установить"), QStringLiteral(" установка |"));
+    EXPECT_EQ(copy.FontColorMove(), tColor(0x808000));
+    EXPECT_TRUE(copy.FontStyleMove().bold);
+    EXPECT_EQ(copy.text(), QStringLiteral("Установить"));
+}
+
+TEST(SetDialogButtonTexts, TheFiveTextsGoOnQtsFileDialog) {
+    QFileDialog dialog;
+    SetDialogButtonTexts(dialog, QStringLiteral("Open"), QStringLiteral("Close"), QString(),
+                         QStringLiteral("Image name:"), QStringLiteral("Look in folder:"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Accept), QStringLiteral("Open"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::Reject), QStringLiteral("Close"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::FileName), QStringLiteral("Image name:"));
+    EXPECT_EQ(dialog.labelText(QFileDialog::LookIn), QStringLiteral("Look in folder:"));
+    EXPECT_FALSE(dialog.labelText(QFileDialog::FileType).isEmpty()); // an empty text keeps Qt's own
+    const QStringList labels = [&] {
+        QStringList texts;
+        for (const QLabel* label : dialog.findChildren<QLabel*>())
+            texts << label->text();
+        return texts;
+    }();
+    EXPECT_TRUE(labels.contains(QStringLiteral("Look in folder:")));
+}
+
+TEST(PopupUnderButton, OpensAtTheLowerLeftCorner) {
+    QWidget window;
+    window.resize(300, 200);
+    QToolButton button(&window);
+    button.setGeometry(40, 10, 60, 22);
+    window.show();
+    QMenu menu;
+    menu.addAction(QStringLiteral("Font..."));
+    PopupUnderButton(&button, &menu, false, 124);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(0, button.height())));
+    menu.close();
+}
+
+TEST(StandardBitmap, TheSizeGripAndIconsFillTheirLabels) {
+    QLabel grip;
+    StandardBitmap(grip, 21);
+    EXPECT_EQ(grip.pixmap().size(), QSize(16, 16));
+    QLabel icon;
+    icon.resize(48, 48);
+    QPixmap square(16, 16);
+    square.fill(Qt::red);
+    IconToImage(QIcon(square), icon, true);
+    EXPECT_EQ(icon.pixmap().toImage().pixel(40, 40), qRgb(255, 0, 0)); // scaled by the height
+}
+
+} // namespace

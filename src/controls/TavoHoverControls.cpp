@@ -34,6 +34,10 @@ template <typename Control> void construct(Control& control, HoverRule& hover) {
 
 } // namespace
 
+void HoverEnter(QWidget& widget, HoverRule& rule) { ApplyLook(widget, rule.enter(CurrentLook(widget))); }
+
+void HoverLeave(QWidget& widget, const HoverRule& rule) { ApplyLook(widget, rule.leave()); }
+
 tHoverLook CurrentLook(const QWidget& widget, tColor shadowColor) {
     return {colorOf(widget.palette().color(textRole(widget))), styleOf(widget.font()), shadowColor};
 }
@@ -69,12 +73,12 @@ void TTavoBitBtn::setFontStyleMove(const IniValues::tFontStyle& style) {
 }
 
 void TTavoBitBtn::enterEvent(QEnterEvent* event) {
-    ApplyLook(*this, hover_.enter(CurrentLook(*this)));
+    HoverEnter(*this, hover_);
     event->accept();
 }
 
 void TTavoBitBtn::leaveEvent(QEvent* event) {
-    ApplyLook(*this, hover_.leave());
+    HoverLeave(*this, hover_);
     event->accept();
 }
 
@@ -93,12 +97,12 @@ void TTavoCheckBox::setFontStyleMove(const IniValues::tFontStyle& style) {
 }
 
 void TTavoCheckBox::enterEvent(QEnterEvent* event) {
-    ApplyLook(*this, hover_.enter(CurrentLook(*this)));
+    HoverEnter(*this, hover_);
     event->accept();
 }
 
 void TTavoCheckBox::leaveEvent(QEvent* event) {
-    ApplyLook(*this, hover_.leave());
+    HoverLeave(*this, hover_);
     event->accept();
 }
 

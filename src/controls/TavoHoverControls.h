@@ -14,6 +14,10 @@ namespace TavoControls {
 tHoverLook CurrentLook(const QWidget& widget, tColor shadowColor = 0);
 void ApplyLook(QWidget& widget, const tHoverLook& look);
 
+// The enter and leave rule on a widget's look.
+void HoverEnter(QWidget& widget, HoverRule& rule);
+void HoverLeave(QWidget& widget, const HoverRule& rule);
+
 } // namespace TavoControls
 
 // A push button with a glyph.

@@ -321,6 +321,7 @@ void TfrmOrnalis::createToolbar(QWidget* viewer) {
         toolbarPages_->addWidget(holder);
     }
     connect(english_[0], &QToolButton::clicked, this, &QWidget::close);
+    connect(english_[2], &QToolButton::clicked, this, &TfrmOrnalis::btnTextClick);
     viewer->layout()->addWidget(toolbar);
 }
 
@@ -489,6 +490,22 @@ void TfrmOrnalis::mnShowClick() {
 
 void TfrmOrnalis::mnPropertiesClick() {
     TavoUnit::ShowFileProperties(context_.messages, sourcePath_);
+}
+
+bool TfrmOrnalis::RefuseWhenBusy() {
+    if (!busy_)
+        return false;
+    context_.messages.ShowMsgBox(Lang(TavoLanguage::txtProgramInProcess) + QLatin1Char('\r') +
+                                     Lang(TavoLanguage::txtRequestIgnored),
+                                 0);
+    return true;
+}
+
+void TfrmOrnalis::btnTextClick() {
+    if (RefuseWhenBusy())
+        return;
+    QToolButton* button = context_.settings.Language ? russian_[2] : english_[2];
+    TavoUnit::PopupUnderButton(button, pmText_, false, 124);
 }
 
 void TfrmOrnalis::setSourcePath(const QString& path) {

@@ -33,6 +33,9 @@ public:
     void LanguageClick(int tag);
     void mnShowClick();
     void mnPropertiesClick();
+    void btnTextClick();
+    // The refusal of a command while Busy; true when the command must stop.
+    bool RefuseWhenBusy();
 
     bool Busy() const { return busy_; }
     bool Modified() const { return modified_; }

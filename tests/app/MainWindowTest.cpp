@@ -20,6 +20,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -222,6 +223,45 @@ TEST_F(MainWindow, TheMainSystemMenuCarriesAbout) {
     EXPECT_EQ(about, 2);
     EXPECT_FALSE(window->isMaximized()); // a double click never maximises
     TavoType::AboutProc = nullptr;
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindow, TheTextButtonOpensTheTitleMenuOrIsRefusedWhileBusy) {
+    const auto window = open(ini());
+    window->show();
+    window->SetPictureLoaded(true);
+    auto* text = window->findChild<QToolButton*>(QStringLiteral("btnText_E"));
+    ASSERT_NE(text, nullptr);
+    text->click();
+    EXPECT_TRUE(window->pmText()->isVisible());
+    EXPECT_EQ(window->pmText()->pos(), text->mapToGlobal(QPoint(0, text->height())));
+    window->pmText()->close();
+
+    window->SetWorkMode(4);
+    window->findChild<QToolButton*>(QStringLiteral("btnText_R"))->click(); // the Russian twin acts the same
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, 0);
+    EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Program in the process.\rRequest is ignored."));
+    EXPECT_FALSE(window->pmText()->isVisible());
+    window->SetWorkMode(6);
+}
+
+TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
+    const auto window = open(ini());
+    for (int n = 0; n <= 16; ++n)
+        EXPECT_NE(window->action(QStringLiteral("pm_%1").arg(n).toLatin1().constData()), nullptr) << n;
+    EXPECT_EQ(window->action("pm_0")->data().toInt(), -2);
+    EXPECT_EQ(window->action("pm_2")->data().toInt(), 0x000080);
+    EXPECT_EQ(window->action("pm_0")->text(), QStringLiteral("Custom..."));
+    EXPECT_EQ(window->action("pmBorder")->text(), QStringLiteral("Set the color of the  \u201CBorder\u201D"));
+    // Centred and below by default: those items carry the green ball.
+    const QImage ball = TfrmOrnalis::MenuImage(10).pixmap(16, 16).toImage();
+    EXPECT_EQ(window->action("pmCenter")->icon().pixmap(16, 16).toImage(), ball);
+    EXPECT_EQ(window->action("pmBelow")->icon().pixmap(16, 16).toImage(), ball);
+    EXPECT_NE(window->action("pmLeft")->icon().pixmap(16, 16).toImage(), ball);
 }
 
 } // namespace

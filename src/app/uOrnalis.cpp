@@ -29,6 +29,7 @@
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -198,6 +199,8 @@ void TfrmOrnalis::FormCreate() {
     auto* scroll = new QScrollArea(pnlGeneralPanel_);
     scroll->setObjectName(QStringLiteral("ScrollBox"));
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->horizontalScrollBar()->setSingleStep(256);
+    scroll->verticalScrollBar()->setSingleStep(256);
     general->addWidget(scroll, 1);
     auto* titleRow = new QWidget(pnlGeneralPanel_);
     titleRow->setFixedHeight(29);
@@ -257,17 +260,15 @@ void TfrmOrnalis::createMenus() {
     connect(item(mnLanguage_, "mnEnglish", 2), &QAction::triggered, this, [this] { LanguageClick(0); });
     connect(item(mnLanguage_, "mnRussian", 3), &QAction::triggered, this, [this] { LanguageClick(1); });
 
-    // Help stands at the right end of the bar.
-    helpBar_ = new QMenuBar(menuBar_);
-    helpBar_->setNativeMenuBar(false);
-    mnHelp_ = helpBar_->addMenu(QString());
+    mnHelp_ = menuBar_->addMenu(QString());
     mnHelp_->setObjectName(QStringLiteral("mnHelp"));
     connect(item(mnHelp_, "mnShow", 10), &QAction::triggered, this, &TfrmOrnalis::mnShowClick);
     mnHelp_->addSeparator();
     connect(item(mnHelp_, "mnAbout", 1), &QAction::triggered, this, [] { TavoType::CallAboutProc(); });
-    menuBar_->setCornerWidget(helpBar_, Qt::TopRightCorner);
     cursorOf(menuBar_, TavoCursor::crHand3D);
-    cursorOf(helpBar_, TavoCursor::crHand3D);
+    TavoUnit::RightJustifyMenuItem(*menuBar_, *mnHelp_, true);
+    if (auto* corner = qobject_cast<QMenuBar*>(menuBar_->cornerWidget(Qt::TopRightCorner)))
+        cursorOf(corner, TavoCursor::crHand3D);
 }
 
 void TfrmOrnalis::createToolbar(QWidget* viewer) {

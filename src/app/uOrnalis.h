@@ -92,7 +92,6 @@ private:
 
     TavoCaptionBar* captionBar_ = nullptr;
     QMenuBar* menuBar_ = nullptr;
-    QMenuBar* helpBar_ = nullptr;
     QMenu* mnFile_ = nullptr;
     QMenu* mnLanguage_ = nullptr;
     QMenu* mnHelp_ = nullptr;

@@ -9,6 +9,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -68,6 +69,27 @@ void CopyTavoBitBtn(TTavoBitBtn& target, const TTavoBitBtn& source, const QStrin
     target.setText(caption);
     SetHint(&target, hint);
     target.setIcon(source.icon());
+}
+
+void RightJustifyMenuItem(QMenuBar& menuBar, QMenu& menu, bool rightJustify) {
+    if (!rightJustify)
+        return;
+    auto* corner = qobject_cast<QMenuBar*>(menuBar.cornerWidget(Qt::TopRightCorner));
+    if (!corner) {
+        corner = new QMenuBar(&menuBar);
+        corner->setNativeMenuBar(false);
+        corner->setCursor(menuBar.cursor());
+        menuBar.setCornerWidget(corner, Qt::TopRightCorner);
+    }
+    // Every item from this one on moves over, in order.
+    const QList<QAction*> actions = menuBar.actions();
+    const qsizetype from = actions.indexOf(menu.menuAction());
+    if (from < 0)
+        return;
+    for (qsizetype i = from; i < actions.size(); ++i) {
+        menuBar.removeAction(actions[i]);
+        corner->addAction(actions[i]);
+    }
 }
 
 void PopupUnderButton(QWidget* button, QMenu* menu, bool keepOnScreen, int menuWidth) {

@@ -6,6 +6,7 @@ class QFileDialog;
 class QIcon;
 class QLabel;
 class QMenu;
+class QMenuBar;
 class QToolButton;
 class QWidget;
 class TTavoBitBtn;
@@ -24,6 +25,10 @@ void CopySpeedButton(QToolButton& target, const QToolButton& source, const QStri
 // The same for hover buttons: cursor, look, hover colour and style, glyph and click handler.
 void CopyTavoBitBtn(TTavoBitBtn& target, const TTavoBitBtn& source, const QString& caption,
                     const QString& hint);
+
+// Moves the menu (and any after it) to the right end of the menu bar, where Help has always
+// stood: it goes onto a second bar in the main bar's right corner.
+void RightJustifyMenuItem(QMenuBar& menuBar, QMenu& menu, bool rightJustify);
 
 // Opens the menu at the button's lower-left corner; with keepOnScreen, a menu that would run
 // past the screen's right edge is moved right by its width and two pixels, as always.

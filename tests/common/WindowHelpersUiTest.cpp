@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
@@ -95,6 +96,27 @@ TEST(StandardBitmap, TheSizeGripAndIconsFillTheirLabels) {
     square.fill(Qt::red);
     IconToImage(QIcon(square), icon, true);
     EXPECT_EQ(icon.pixmap().toImage().pixel(40, 40), qRgb(255, 0, 0)); // scaled by the height
+}
+
+} // namespace
+
+namespace {
+
+TEST(RightJustifyMenuItem, HelpAndWhatFollowsGoToTheRightEnd) {
+    QMenuBar bar;
+    QMenu* file = bar.addMenu(QStringLiteral("File"));
+    QMenu* help = bar.addMenu(QStringLiteral("Help"));
+    QMenu* extra = bar.addMenu(QStringLiteral("Extra"));
+    TavoUnit::RightJustifyMenuItem(bar, *help, true);
+    auto* corner = qobject_cast<QMenuBar*>(bar.cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(corner, nullptr);
+    EXPECT_EQ(bar.actions(), QList<QAction*>{file->menuAction()});
+    EXPECT_EQ(corner->actions(), (QList<QAction*>{help->menuAction(), extra->menuAction()}));
+
+    QMenuBar untouched;
+    QMenu* only = untouched.addMenu(QStringLiteral("Help"));
+    TavoUnit::RightJustifyMenuItem(untouched, *only, false);
+    EXPECT_EQ(untouched.cornerWidget(Qt::TopRightCorner), nullptr);
 }
 
 } // namespace

@@ -80,6 +80,9 @@ int Run(int argc, char** argv) {
 
     tProgramContext context{settingsFile, settings, messages, handler};
     TfrmOrnalis frmOrnalis(context);
+    // "ornalis FILE" (a file manager's "Open with") opens FILE instead of the open dialog.
+    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
+        frmOrnalis.setStartFile(arguments.at(1));
     frmOrnalis.show();
 
     app.exec();

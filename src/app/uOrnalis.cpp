@@ -3,6 +3,7 @@
 #include "app/TavoType.h"
 #include "app/tExceptClass.h"
 #include "common/CodePage.h"
+#include "common/FileDate.h"
 #include "common/MessageService.h"
 #include "common/Shell.h"
 #include "common/WindowHelpers.h"
@@ -12,26 +13,36 @@
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
+#include "picture/PictureErrors.h"
+#include "picture/PictureSource.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
 #include "title/StandardColors.h"
+#include "title/TPreviewPanel.h"
 #include "title/TextMeasure.h"
+#include "title/TitleLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSizeGrip>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -196,12 +207,23 @@ void TfrmOrnalis::FormCreate() {
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));
     auto* general = new QVBoxLayout(pnlGeneralPanel_);
     general->setContentsMargins(5, 5, 5, 5);
-    auto* scroll = new QScrollArea(pnlGeneralPanel_);
-    scroll->setObjectName(QStringLiteral("ScrollBox"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->horizontalScrollBar()->setSingleStep(256);
-    scroll->verticalScrollBar()->setSingleStep(256);
-    general->addWidget(scroll, 1);
+    scroll_ = new QScrollArea(pnlGeneralPanel_);
+    scroll_->setObjectName(QStringLiteral("ScrollBox"));
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->horizontalScrollBar()->setSingleStep(256);
+    scroll_->verticalScrollBar()->setSingleStep(256);
+    // The preview panel with its bevels and, 2 pixels in, the border panel.
+    auto* preview = new QFrame;
+    preview->setObjectName(QStringLiteral("pnlPreview"));
+    preview->setFrameShape(QFrame::Panel);
+    preview->setFrameShadow(QFrame::Raised);
+    preview->setLineWidth(1);
+    pnlPreview_ = preview;
+    pnlBorder_ = new TPreviewPanel(pnlPreview_);
+    pnlBorder_->move(2, 2);
+    scroll_->setWidget(pnlPreview_);
+    scroll_->setWidgetResizable(false);
+    general->addWidget(scroll_, 1);
     auto* titleRow = new QWidget(pnlGeneralPanel_);
     titleRow->setFixedHeight(29);
     auto* row = new QHBoxLayout(titleRow);
@@ -221,6 +243,15 @@ void TfrmOrnalis::FormCreate() {
     edText_->setPalette(white);
     row->addWidget(lblText_);
     row->addWidget(edText_, 1);
+    connect(edText_, &QLineEdit::textEdited, this, &TfrmOrnalis::EditChange);
+    connect(edText_, &QLineEdit::textChanged, this, [this] {
+        if (!edText_->isModified())
+            EditChange(); // set by the program, as the prompt is
+    });
+    edText_->setMouseTracking(true);
+    edText_->installEventFilter(this);
+    lblText_->installEventFilter(this);
+    setAcceptDrops(true);
     general->addWidget(titleRow);
     area->addWidget(lblViewer_);
     area->addWidget(pnlGeneralPanel_);
@@ -246,7 +277,9 @@ void TfrmOrnalis::createMenus() {
     };
     mnFile_ = menuBar_->addMenu(QString());
     mnFile_->setObjectName(QStringLiteral("mnFile"));
-    item(mnFile_, "mnOpen", 4)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    QAction* openItem = item(mnFile_, "mnOpen", 4);
+    openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    connect(openItem, &QAction::triggered, this, [this] { OpenClick(); });
     item(mnFile_, "mnSave", 5)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     mnFile_->addSeparator();
     connect(item(mnFile_, "mnProperties", 7), &QAction::triggered, this, &TfrmOrnalis::mnPropertiesClick);
@@ -323,6 +356,7 @@ void TfrmOrnalis::createToolbar(QWidget* viewer) {
     }
     connect(english_[0], &QToolButton::clicked, this, &QWidget::close);
     connect(english_[2], &QToolButton::clicked, this, &TfrmOrnalis::btnTextClick);
+    connect(english_[1], &QToolButton::clicked, this, [this] { OpenClick(); });
     viewer->layout()->addWidget(toolbar);
 }
 
@@ -552,6 +586,16 @@ void TfrmOrnalis::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (workMode_ == 0)
         SetWorkMode(6);
+    // A desktop without a window manager never activates the window: ask for it, and count the
+    // first showing as the first activation if nothing else comes.
+    QTimer::singleShot(0, this, [this] {
+        if (!mainWindowActivated_)
+            activateWindow();
+    });
+    QTimer::singleShot(300, this, [this] {
+        if (!mainWindowActivated_ && isVisible())
+            FormActivate();
+    });
 }
 
 bool TfrmOrnalis::event(QEvent* event) {
@@ -567,6 +611,12 @@ void TfrmOrnalis::FormActivate() {
     captionBar_->setCaption(uData::txtProgramTitle.text(
         TavoLanguage::codePageClass() == 1 && context_.settings.Language ? 1 : 0));
     QCoreApplication::processEvents();
+    // A file named on the command line opens at once; otherwise, from the second start on, the
+    // open dialog appears by itself.
+    if (!startFile_.isEmpty())
+        QTimer::singleShot(0, this, [this] { OpenClick(startFile_); });
+    else if (context_.settingsFile.existedAtStart())
+        QTimer::singleShot(0, this, [this] { OpenClick(); });
 }
 
 void TfrmOrnalis::FormResize() {
@@ -654,4 +704,160 @@ void TfrmOrnalis::closeEvent(QCloseEvent* event) {
     closing_ = true;
     FormClose();
     event->accept();
+}
+
+// ---- Open and the preview ------------------------------------------------------------------
+
+QString TfrmOrnalis::chooseOpenFile() {
+    if (openChooser_)
+        return openChooser_();
+    QFileDialog dialog(this, Lang(TavoLanguage::txtSelectSource));
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setNameFilters(
+        {QStringLiteral("Graphics file (*.gif *.jpg *.jpeg *.bmp *.png)"),
+         QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg *.jpeg)"),
+         QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
+    if (!lastOpenFile_.isEmpty())
+        dialog.selectFile(lastOpenFile_);
+    const bool russian = context_.settings.Language;
+    TavoUnit::SetDialogButtonTexts(
+        dialog, TavoLanguage::txtOpen.text(russian), TavoLanguage::txtClose.text(russian),
+        TavoLanguage::txtGraphicsOfType.text(russian), TavoLanguage::txtImageName.text(russian),
+        TavoLanguage::txtLookIn.text(russian));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    lastOpenFile_ = dialog.selectedFiles().first();
+    return lastOpenFile_;
+}
+
+bool TfrmOrnalis::LoadPictureInto(const QString& path, QImage& picture) {
+    try {
+        picture = TavoUnitGraphics::LoadPicture(path);
+        return !picture.isNull();
+    } catch (const TavoUnitGraphics::NotAPicture&) {
+        context_.messages.ShowMsgBox(
+            Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") + QFileInfo(path).fileName(), 1);
+        return false;
+    }
+}
+
+void TfrmOrnalis::OpenClick(const QString& givenFile) {
+    if (RefuseWhenBusy())
+        return;
+    if (modified_ && context_.settings.Show) {
+        if (!TavoWarnings::ShowWarningDialog(3, true, 14, context_.settings, context_.settingsFile)) {
+            setShowImage();
+            context_.settingsFile.SaveShowSetting(context_.settings);
+            return;
+        }
+    }
+    setShowImage();
+    context_.settingsFile.SaveShowSetting(context_.settings);
+
+    const QString previousPath = sourcePath_;
+    const std::int64_t previousAge = sourceFileAge_;
+    const QString chosen = givenFile.isEmpty() ? chooseOpenFile() : givenFile;
+    if (chosen.isEmpty())
+        return;
+
+    sourcePath_ = QFileInfo(chosen).absoluteFilePath();
+    const auto age = TavoUnit::FileAgeOf(sourcePath_);
+    sourceFileAge_ = age ? std::int64_t(*age) : -1;
+    FormResize();
+    const QString previousSize = lblSize_->text();
+    const bool previousLoaded = pictureLoaded_;
+    lblSize_->setText(Lang(TavoLanguage::txtUnknown));
+
+    const auto restore = [&] {
+        sourcePath_ = previousPath;
+        sourceFileAge_ = previousAge;
+        FormResize();
+        lblSize_->setText(previousSize);
+        SetPictureLoaded(previousLoaded);
+    };
+    SetWorkMode(2);
+    QImage picture;
+    bool loaded = false;
+    try {
+        loaded = LoadPictureInto(sourcePath_, picture);
+    } catch (...) {
+        // Whatever went wrong, the status line never names a file that is not shown.
+        restore();
+        SetWorkMode(6);
+        throw;
+    }
+    if (!loaded) {
+        restore();
+        SetWorkMode(6);
+        return;
+    }
+
+    edText_->setText(Lang(uData::txtTitlePrompt));
+    pnlBorder_->setPicture(picture);
+    UpdatePreview();
+    modified_ = false;
+    const QSize composed = pnlBorder_->layout().canvas;
+    lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
+
+    const QFont font = TitleFont(context_.settings.Title);
+    centerScroll_ = (pnlPreview_->width() - TavoUnit::TextWidthOf(edText_->text(), font)) / 2;
+    const tTitleSettings& t = context_.settings.Title;
+    QScrollBar* horizontal = scroll_->horizontalScrollBar();
+    QScrollBar* vertical = scroll_->verticalScrollBar();
+    horizontal->setValue((t.Alignment & 0xFF) == 0   ? 0
+                         : (t.Alignment & 0xFF) == 1 ? horizontal->maximum()
+                                                     : qMax(0, centerScroll_));
+    vertical->setValue(t.Location == 0 ? 0 : vertical->maximum());
+    SetPictureLoaded(true);
+    edText_->selectAll();
+    edText_->setFocus();
+    SetWorkMode(6);
+}
+
+void TfrmOrnalis::UpdatePreview() {
+    modified_ = true;
+    SetWorkMode(4);
+    const QFont font = TitleFont(context_.settings.Title);
+    pnlBorder_->layOut(context_.settings.Title, font, edText_->text());
+    pnlPreview_->setFixedSize(pnlBorder_->size() + QSize(4, 4)); // PreviewMargin
+    const QSize composed = pnlBorder_->layout().canvas;
+    lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
+    SetWorkMode(6);
+}
+
+void TfrmOrnalis::EditChange() {
+    modified_ = true;
+    pnlBorder_->setTitle(edText_->text());
+}
+
+void TfrmOrnalis::EditMouseMove() {
+    const QString text = edText_->text();
+    edText_->setToolTip(TavoUnit::TextWidthOf(text, edText_->font()) + 7 > edText_->width()
+                            ? TavoUnit::HintText(QLatin1Char(' ') + text + QStringLiteral(" |"))
+                            : QString());
+}
+
+bool TfrmOrnalis::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == edText_ && event->type() == QEvent::MouseMove)
+        EditMouseMove();
+    if (watched == lblText_ && event->type() == QEvent::MouseButtonRelease) {
+        edText_->selectAll(); // a click on "Text:" selects the whole title
+        edText_->setFocus();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TfrmOrnalis::dragEnterEvent(QDragEnterEvent* event) {
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.size() == 1 && urls.first().isLocalFile())
+        event->acceptProposedAction();
+}
+
+void TfrmOrnalis::dropEvent(QDropEvent* event) {
+    const QString path = event->mimeData()->urls().value(0).toLocalFile();
+    event->acceptProposedAction();
+    // Through the same steps as Open, after the drop has finished.
+    QTimer::singleShot(0, this, [this, path] { OpenClick(path); });
 }

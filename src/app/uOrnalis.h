@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -17,6 +18,8 @@ class QStackedWidget;
 class QToolButton;
 class TRxLabel;
 class TavoCaptionBar;
+class TPreviewPanel;
+class QScrollArea;
 
 // The main window: caption bar, menus, toolbar, the viewer or the big "please wait" message,
 // and the status line with the composed size and the picture's path.
@@ -34,6 +37,18 @@ public:
     void mnShowClick();
     void mnPropertiesClick();
     void btnTextClick();
+
+    // Open: the busy check, the warning, then the open dialog (or the given file: the command
+    // line and a dropped file), loading, and the fresh preview.
+    void OpenClick(const QString& givenFile = {});
+    // The open dialog; tests put their own chooser here. An empty answer is a cancel.
+    void setOpenChooser(std::function<QString()> chooser) { openChooser_ = std::move(chooser); }
+    // A file to open at the first activation instead of the open dialog.
+    void setStartFile(const QString& path) { startFile_ = path; }
+    void UpdatePreview();
+    TPreviewPanel* previewPanel() const { return pnlBorder_; }
+    int centerScroll() const { return centerScroll_; }
+    QScrollArea* scrollBox() const { return scroll_; }
     // The refusal of a command while Busy; true when the command must stop.
     bool RefuseWhenBusy();
 
@@ -65,6 +80,9 @@ protected:
     void showEvent(QShowEvent* event) override;
     bool event(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void FormCreate();
@@ -78,6 +96,10 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void setShowImage();
+    QString chooseOpenFile();
+    bool LoadPictureInto(const QString& path, QImage& picture);
+    void EditChange();
+    void EditMouseMove();
 
     tProgramContext& context_;
 
@@ -89,6 +111,14 @@ private:
     bool closing_ = false;
     std::uint8_t workMode_ = 0;
     QString sourcePath_;
+    std::int64_t sourceFileAge_ = -1;
+    int centerScroll_ = 0;
+    QString startFile_;
+    QString lastOpenFile_;
+    std::function<QString()> openChooser_;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* pnlPreview_ = nullptr;
+    TPreviewPanel* pnlBorder_ = nullptr;
 
     TavoCaptionBar* captionBar_ = nullptr;
     QMenuBar* menuBar_ = nullptr;

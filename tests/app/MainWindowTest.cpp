@@ -265,3 +265,113 @@ TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
 }
 
 } // namespace
+
+// ---- Open and the preview ---------------------------------------------------------------------
+
+#include "picture/PictureErrors.h"
+#include "picture/SavePicture.h"
+#include "title/TPreviewPanel.h"
+#include "title/TitleLayout.h"
+
+#include "support/Pictures.h"
+
+namespace {
+
+QString writePicture(const TempFolder& folder, const QString& name, std::uint8_t type) {
+    const QString path = folder.path(name);
+    TavoUnitGraphics::SavePictureFile(TestPictures::Photo(640, 480), type, tImageParams{}, path);
+    return path;
+}
+
+TEST_F(MainWindow, OpensEveryFormatAndLaysThePreviewOut) {
+    const auto window = open(ini());
+    const tTitleLayout expected =
+        LayoutTitle(QSize(640, 480), settings.Title, TitleFont(settings.Title), Lang(uData::txtTitlePrompt));
+    const QString size = QStringLiteral("%1x%2").arg(expected.canvas.width()).arg(expected.canvas.height());
+    EXPECT_EQ(expected.canvas.width(), 650);
+    for (const auto& [name, type] :
+         {std::pair{"a.png", TavoUnitGraphics::stPng}, std::pair{"b.bmp", TavoUnitGraphics::stBmp},
+          std::pair{"c.jpg", TavoUnitGraphics::stJpeg}, std::pair{"d.gif", TavoUnitGraphics::stGif}}) {
+        const QString path = writePicture(folder, QString::fromLatin1(name), type);
+        window->setOpenChooser([path] { return path; });
+        window->OpenClick();
+        EXPECT_EQ(window->sourcePath(), path) << name;
+        EXPECT_EQ(window->lblSize()->text(), size) << name;
+        EXPECT_FALSE(window->Modified());
+        EXPECT_TRUE(window->PictureLoaded());
+        EXPECT_TRUE(window->action("mnSave")->isEnabled());
+        EXPECT_EQ(window->edText()->text(), Lang(uData::txtTitlePrompt));
+        EXPECT_EQ(window->edText()->selectedText(), window->edText()->text());
+        EXPECT_FALSE(window->Busy());
+    }
+}
+
+TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
+    const auto window = open(ini());
+    const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+    window->setOpenChooser([path] { return path; });
+    window->OpenClick();
+    QTest::keyClicks(window->edText(), QStringLiteral("Summer & sea"));
+    EXPECT_TRUE(window->Modified());
+    const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage saved = window->previewPanel()->composition();
+    ASSERT_EQ(shown.size(), saved.size());
+    EXPECT_EQ(shown, saved);
+}
+
+TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
+    const auto window = open(ini());
+    const QString good = writePicture(folder, QStringLiteral("good.png"), TavoUnitGraphics::stPng);
+    window->setOpenChooser([good] { return good; });
+    window->OpenClick();
+    const QString sizeText = window->lblSize()->text();
+
+    const QString broken = folder.write(QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\n damaged");
+    window->setOpenChooser([broken] { return broken; });
+    window->OpenClick();
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, 1);
+    EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Load failed:\rbroken.png"));
+    EXPECT_EQ(window->sourcePath(), good);
+    EXPECT_EQ(window->lblSize()->text(), sizeText);
+    EXPECT_TRUE(window->PictureLoaded());
+
+    // A file that cannot be read goes to the error log, and the status line still names the
+    // picture that is shown.
+    const QString missing = folder.path(QStringLiteral("gone.png"));
+    window->setOpenChooser([missing] { return missing; });
+    EXPECT_THROW(window->OpenClick(), TavoUnitGraphics::PictureReadError);
+    EXPECT_EQ(window->sourcePath(), good);
+    EXPECT_EQ(window->lblSize()->text(), sizeText);
+    EXPECT_FALSE(window->Busy());
+}
+
+TEST_F(MainWindow, CancelChangesNothingButTheStoredShowSetting) {
+    const auto window = open(ini());
+    window->setOpenChooser([] { return QString(); });
+    window->OpenClick();
+    EXPECT_FALSE(window->PictureLoaded());
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("Show=1"));
+}
+
+TEST_F(MainWindow, OpenIsRefusedWhileBusyAndAsksOverUnsavedChanges) {
+    const auto window = open(ini());
+    int chosen = 0;
+    window->setOpenChooser([&] {
+        ++chosen;
+        return QString();
+    });
+    window->SetWorkMode(3);
+    window->OpenClick();
+    EXPECT_EQ(chosen, 0);
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, 0);
+    window->SetWorkMode(6);
+
+    window->setModified(true);
+    answer([](QWidget* w) { pressNegative(w); });
+    window->OpenClick();
+    EXPECT_EQ(chosen, 0); // No: the dialog never opened
+}
+
+} // namespace

@@ -681,6 +681,8 @@ bool TfrmOrnalis::FormCloseQuery() {
 
 void TfrmOrnalis::FormClose() {
     SetWorkMode(5);
+    pnlBorder_->setPicture(QImage()); // the preview's picture goes before the fade
+    pnlBorder_->update();
     // The window fades out over half a second.
     QPropertyAnimation fade(this, "windowOpacity");
     fade.setDuration(500);

@@ -92,7 +92,6 @@ void TfrmTavoMsg::initGui() {
     captionBar_->setCaption(QLatin1Char(' ') + TavoType::ProgramName);
     TavoUnit::tSystemMenu application; // no separate application window here
     TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
-    connect(captionBar_, &TavoCaptionBar::moveFinished, this, [] {});
 
     pnlGeneralPanel_ = new QWidget(this);
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));

@@ -375,3 +375,20 @@ TEST_F(MainWindow, OpenIsRefusedWhileBusyAndAsksOverUnsavedChanges) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MainWindow, ClosingClearsThePictureAndFadesOut) {
+    const auto window = open(ini());
+    const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+    window->setOpenChooser([path] { return path; });
+    window->OpenClick();
+    window->show();
+    ASSERT_FALSE(window->previewPanel()->picture().isNull());
+    EXPECT_TRUE(window->close()); // nothing unsaved: no question
+    EXPECT_TRUE(window->previewPanel()->picture().isNull());
+    EXPECT_EQ(window->workMode(), 5);
+    EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Finalization..."));
+}
+
+} // namespace

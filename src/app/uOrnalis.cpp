@@ -11,10 +11,14 @@
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "dialogs/PicturePreview.h"
+#include "dialogs/TSavePictureDialog.h"
+#include "dialogs/TavoImageParameters.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
+#include "picture/SavePicture.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
 #include "title/StandardColors.h"
@@ -68,24 +72,11 @@ constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
 constexpr int kResizeMargin = 4;
 
+using TavoUnit::SetSlotCursor;
+using TavoUnit::SetTextColor;
+
 QFont pixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
-    QFont font(QString::fromLatin1(family));
-    font.setPixelSize(pixels);
-    font.setBold(bold);
-    font.setItalic(italic);
-    return font;
-}
-
-void setTextColor(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    palette.setColor(QPalette::ButtonText, color);
-    widget->setPalette(palette);
-}
-
-void cursorOf(QWidget* widget, int slot) {
-    if (auto* cursors = TavoCursor::CursorSlots::instance())
-        cursors->setCursor(widget, slot);
+    return TavoUnit::PixelFont(family, pixels, bold, italic);
 }
 
 QFrame* raisedLine(QWidget* parent) {
@@ -127,6 +118,8 @@ TfrmOrnalis::TfrmOrnalis(tProgramContext& context, QWidget* parent) : QWidget(pa
     setObjectName(QStringLiteral("frmOrnalis"));
     FormCreate();
 }
+
+TfrmOrnalis::~TfrmOrnalis() = default;
 
 QAction* TfrmOrnalis::action(const char* name) const {
     return findChild<QAction*>(QString::fromLatin1(name));
@@ -176,7 +169,7 @@ void TfrmOrnalis::FormCreate() {
     lblMessages_->setObjectName(QStringLiteral("lblMessages"));
     lblMessages_->setAlignment(Qt::AlignCenter);
     lblMessages_->setFont(pixelFont("Tahoma", 64, true));
-    setTextColor(lblMessages_, QColor(0, 255, 255));
+    SetTextColor(lblMessages_, QColor(0, 255, 255));
     lblMessages_->setShadowColor(0x800000);
     lblMessages_->setShadowSize(2);
     lblMessages_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
@@ -198,7 +191,7 @@ void TfrmOrnalis::FormCreate() {
     lblViewer_->setAlignment(Qt::AlignCenter);
     lblViewer_->setWordWrap(true);
     lblViewer_->setFont(pixelFont("Times New Roman", 64, true, true));
-    setTextColor(lblViewer_, QColor(0, 255, 255));
+    SetTextColor(lblViewer_, QColor(0, 255, 255));
     lblViewer_->setShadowColor(0x800000);
     lblViewer_->setShadowSize(2);
     lblViewer_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
@@ -231,12 +224,12 @@ void TfrmOrnalis::FormCreate() {
     lblText_ = new QLabel(titleRow);
     lblText_->setObjectName(QStringLiteral("lblText"));
     lblText_->setFont(pixelFont("MS Sans Serif", 11));
-    setTextColor(lblText_, QColor(128, 0, 0));
+    SetTextColor(lblText_, QColor(128, 0, 0));
     edText_ = new QLineEdit(titleRow);
     edText_->setObjectName(QStringLiteral("edText"));
     edText_->setFont(pixelFont("MS Sans Serif", 13));
     edText_->setFixedHeight(24);
-    setTextColor(edText_, QColor(0, 0, 255));
+    SetTextColor(edText_, QColor(0, 0, 255));
     QPalette white = edText_->palette();
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, QColor(0, 0, 255));
@@ -280,7 +273,9 @@ void TfrmOrnalis::createMenus() {
     QAction* openItem = item(mnFile_, "mnOpen", 4);
     openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
     connect(openItem, &QAction::triggered, this, [this] { OpenClick(); });
-    item(mnFile_, "mnSave", 5)->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    QAction* saveItem = item(mnFile_, "mnSave", 5);
+    saveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(saveItem, &QAction::triggered, this, &TfrmOrnalis::SaveClick);
     mnFile_->addSeparator();
     connect(item(mnFile_, "mnProperties", 7), &QAction::triggered, this, &TfrmOrnalis::mnPropertiesClick);
     mnFile_->addSeparator();
@@ -298,10 +293,10 @@ void TfrmOrnalis::createMenus() {
     connect(item(mnHelp_, "mnShow", 10), &QAction::triggered, this, &TfrmOrnalis::mnShowClick);
     mnHelp_->addSeparator();
     connect(item(mnHelp_, "mnAbout", 1), &QAction::triggered, this, [] { TavoType::CallAboutProc(); });
-    cursorOf(menuBar_, TavoCursor::crHand3D);
+    SetSlotCursor(menuBar_, TavoCursor::crHand3D);
     TavoUnit::RightJustifyMenuItem(*menuBar_, *mnHelp_, true);
     if (auto* corner = qobject_cast<QMenuBar*>(menuBar_->cornerWidget(Qt::TopRightCorner)))
-        cursorOf(corner, TavoCursor::crHand3D);
+        SetSlotCursor(corner, TavoCursor::crHand3D);
 }
 
 void TfrmOrnalis::createToolbar(QWidget* viewer) {
@@ -332,13 +327,13 @@ void TfrmOrnalis::createToolbar(QWidget* viewer) {
             if (page == 0) {
                 button->setAutoRaise(true);
                 button->setFont(bold);
-                setTextColor(button, b.color);
+                SetTextColor(button, b.color);
                 button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
                 button->setIcon(MenuImage(b.image));
                 button->setFixedSize(width, 22);
                 button->setText(b.caption->text(0));
                 TavoUnit::SetHint(button, b.hint->text(0));
-                cursorOf(button, TavoCursor::crHand3D);
+                SetSlotCursor(button, TavoCursor::crHand3D);
                 english_[i] = button;
             } else {
                 TavoUnit::CopySpeedButton(*button, *english_[i], b.caption->text(1), b.hint->text(1));
@@ -357,6 +352,7 @@ void TfrmOrnalis::createToolbar(QWidget* viewer) {
     connect(english_[0], &QToolButton::clicked, this, &QWidget::close);
     connect(english_[2], &QToolButton::clicked, this, &TfrmOrnalis::btnTextClick);
     connect(english_[1], &QToolButton::clicked, this, [this] { OpenClick(); });
+    connect(english_[4], &QToolButton::clicked, this, &TfrmOrnalis::SaveClick);
     viewer->layout()->addWidget(toolbar);
 }
 
@@ -372,7 +368,7 @@ void TfrmOrnalis::createStatusLine() {
     lblSize_ = new QLabel(status);
     lblSize_->setObjectName(QStringLiteral("lblSize"));
     lblSize_->setFont(pixelFont("Tahoma", 15, true));
-    setTextColor(lblSize_, QColor(0, 0, 128));
+    SetTextColor(lblSize_, QColor(0, 0, 128));
     auto* separator = new QFrame(status);
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Raised);
@@ -380,7 +376,7 @@ void TfrmOrnalis::createStatusLine() {
     lblPath_ = new QLabel(status);
     lblPath_->setObjectName(QStringLiteral("lblPath"));
     lblPath_->setFont(pixelFont("Times New Roman", 15));
-    setTextColor(lblPath_, QColor(0, 0, 255));
+    SetTextColor(lblPath_, QColor(0, 0, 255));
     lblPath_->setMinimumWidth(1);
     auto* grip = new QSizeGrip(status);
     grip->setFixedSize(16, 16);
@@ -419,7 +415,7 @@ void TfrmOrnalis::createTitleMenu() {
              n == 0 ? -2 : StandardColors[std::size_t(n - 1)]);
     item(background, "pmBorder", 20, 0);
     item(pmText_, "pmDefault", 19, 0);
-    cursorOf(pmText_, TavoCursor::crHand3D);
+    SetSlotCursor(pmText_, TavoCursor::crHand3D);
 }
 
 void TfrmOrnalis::InitMainWindow() {
@@ -434,6 +430,15 @@ void TfrmOrnalis::InitMainWindow() {
     context_.settingsFile.LoadImageParams(context_.settings);
     modified_ = false;
 
+    imageParams_ = std::make_unique<TavoImageParameters::tImageParamsPanel>(
+        context_.settings, context_.settingsFile, [this](bool busy) { busy_ = busy; });
+    saveDialog_ = new TSavePictureDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+    saveDialog_->setFilterIndex(TavoUnitGraphics::stJpeg);
+    connect(saveDialog_, &TSavePictureDialog::shown, this, &TfrmOrnalis::SaveDialogShow);
+    connect(saveDialog_, &QFileDialog::filterSelected, this, &TfrmOrnalis::SaveDialogTypeChange);
+    connect(saveDialog_, &QDialog::finished, this, &TfrmOrnalis::SaveDialogClose);
+
     mnLanguage_->menuAction()->setVisible(TavoLanguage::codePageClass() != 2);
     setShowImage();
 
@@ -445,10 +450,10 @@ void TfrmOrnalis::InitMainWindow() {
     action("pmAbove")->setIcon(MenuImage(t.Location == 0 ? 10 : 16));
     action("pmBelow")->setIcon(MenuImage(t.Location != 0 ? 10 : 17));
 
-    cursorOf(this, TavoCursor::crArrow3D);
-    cursorOf(lblViewer_, TavoCursor::crWait3D);
-    cursorOf(pnlGeneralPanel_, TavoCursor::crArrow3D);
-    cursorOf(lblText_, TavoCursor::crHand3D);
+    SetSlotCursor(this, TavoCursor::crArrow3D);
+    SetSlotCursor(lblViewer_, TavoCursor::crWait3D);
+    SetSlotCursor(pnlGeneralPanel_, TavoCursor::crArrow3D);
+    SetSlotCursor(lblText_, TavoCursor::crHand3D);
     SetPictureLoaded(false);
     ApplyLanguage();
 }
@@ -502,6 +507,7 @@ void TfrmOrnalis::ApplyLanguage() {
     if (workMode_ >= 2 && workMode_ <= 5)
         lblMessages_->setText(Lang(*messages[workMode_ - 2]));
     lblViewer_->setText(Lang(TavoLanguage::txtSelectSource));
+    saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
     lblText_->setText(Lang(uData::txtText) + QStringLiteral(": "));
     TavoUnit::SetHint(lblText_, Lang(uData::txtSelectTextHint));
     toolbarPages_->setCurrentIndex(russian ? 1 : 0);
@@ -570,12 +576,12 @@ void TfrmOrnalis::SetWorkMode(std::uint8_t mode) {
     if (mode >= 2 && mode <= 5) {
         busy_ = true;
         for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlMessages_})
-            cursorOf(w, TavoCursor::crWait3D);
+            SetSlotCursor(w, TavoCursor::crWait3D);
         lblMessages_->setText(Lang(*messages[mode - 2]));
         pages_->setCurrentWidget(pnlMessages_);
     } else if (mode == 6) {
         for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_})
-            cursorOf(w, TavoCursor::crArrow3D);
+            SetSlotCursor(w, TavoCursor::crArrow3D);
         pages_->setCurrentWidget(pnlViewer_);
     }
     if (mainWindowActivated_)
@@ -723,6 +729,7 @@ QString TfrmOrnalis::chooseOpenFile() {
          QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
     if (!lastOpenFile_.isEmpty())
         dialog.selectFile(lastOpenFile_);
+    AttachPicturePreview(dialog);
     const bool russian = context_.settings.Language;
     TavoUnit::SetDialogButtonTexts(
         dialog, TavoLanguage::txtOpen.text(russian), TavoLanguage::txtClose.text(russian),
@@ -862,4 +869,56 @@ void TfrmOrnalis::dropEvent(QDropEvent* event) {
     event->acceptProposedAction();
     // Through the same steps as Open, after the drop has finished.
     QTimer::singleShot(0, this, [this, path] { OpenClick(path); });
+}
+
+// ---- Save ----------------------------------------------------------------------------------
+
+void TfrmOrnalis::SaveDialogShow() {
+    const bool russian = context_.settings.Language;
+    TavoUnit::SetDialogButtonTexts(
+        *saveDialog_, TavoLanguage::txtSave.text(russian), TavoLanguage::txtClose.text(russian),
+        TavoLanguage::txtSaveAsType.text(russian), TavoLanguage::txtImageName.text(russian),
+        TavoLanguage::txtSaveIn.text(russian));
+    imageParams_->ShowImageParamsPanel(saveType_, saveDialog_);
+    // The keyboard stays with the dialog, not with the window floating over it.
+    saveDialog_->activateWindow();
+}
+
+void TfrmOrnalis::SaveDialogTypeChange() {
+    saveType_ = saveDialog_->filterIndex();
+    saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
+    imageParams_->SelectImageParamsPage(saveType_);
+}
+
+void TfrmOrnalis::SaveDialogClose() {
+    imageParams_->CloseImageParamsPanel();
+}
+
+void TfrmOrnalis::SaveClick() {
+    if (RefuseWhenBusy())
+        return;
+    saveType_ = saveDialog_->filterIndex();
+    saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
+    if (saveDialog_->exec() != QDialog::Accepted)
+        return; // nothing written, no parameter changed
+    const QString chosen = saveDialog_->chosenTarget();
+    if (chosen.isEmpty())
+        return;
+    imageParams_->StoreImageParams();
+    saveType_ = saveDialog_->filterIndex();
+    targetPath_ = chosen;
+    saveDialog_->selectFile(targetPath_); // the next save offers the same name
+
+    SetWorkMode(3);
+    // Whatever happens from here, the window goes back to the viewer.
+    struct BackToViewer {
+        TfrmOrnalis* window;
+        ~BackToViewer() { window->SetWorkMode(6); }
+    } backToViewer{this};
+
+    const tImageParams& params = context_.settings.ImageParams;
+    TavoUnitGraphics::SavePictureFile(pnlBorder_->composition(), saveType_, params, targetPath_);
+    if (params.Original && !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(sourceFileAge_)))
+        context_.messages.ShowSysErrorBox(errno, 0);
+    modified_ = false;
 }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class QAction;
@@ -20,6 +21,10 @@ class TRxLabel;
 class TavoCaptionBar;
 class TPreviewPanel;
 class QScrollArea;
+class TSavePictureDialog;
+namespace TavoImageParameters {
+class tImageParamsPanel;
+}
 
 // The main window: caption bar, menus, toolbar, the viewer or the big "please wait" message,
 // and the status line with the composed size and the picture's path.
@@ -27,6 +32,7 @@ class TfrmOrnalis : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmOrnalis(tProgramContext& context, QWidget* parent = nullptr);
+    ~TfrmOrnalis() override;
 
     // Work modes: 2 loading, 3 saving, 4 forming the preview, 5 closing (the message shows and
     // Busy is set); 6 ready (the viewer shows).
@@ -46,6 +52,14 @@ public:
     // A file to open at the first activation instead of the open dialog.
     void setStartFile(const QString& path) { startFile_ = path; }
     void UpdatePreview();
+
+    // Save: the busy check, the save dialog with the image parameters window over it, then the
+    // composed picture written in the chosen type.
+    void SaveClick();
+    TSavePictureDialog* saveDialog() const { return saveDialog_; }
+    TavoImageParameters::tImageParamsPanel& imageParams() const { return *imageParams_; }
+    std::uint8_t saveType() const { return saveType_; }
+    const QString& targetPath() const { return targetPath_; }
     TPreviewPanel* previewPanel() const { return pnlBorder_; }
     int centerScroll() const { return centerScroll_; }
     QScrollArea* scrollBox() const { return scroll_; }
@@ -53,6 +67,7 @@ public:
     bool RefuseWhenBusy();
 
     bool Busy() const { return busy_; }
+    void setBusy(bool value) { busy_ = value; }
     bool Modified() const { return modified_; }
     void setModified(bool value) { modified_ = value; }
     bool PictureLoaded() const { return pictureLoaded_; }
@@ -99,6 +114,9 @@ private:
     QString chooseOpenFile();
     bool LoadPictureInto(const QString& path, QImage& picture);
     void EditChange();
+    void SaveDialogShow();
+    void SaveDialogTypeChange();
+    void SaveDialogClose();
     void EditMouseMove();
 
     tProgramContext& context_;
@@ -117,6 +135,10 @@ private:
     QString lastOpenFile_;
     std::function<QString()> openChooser_;
     QScrollArea* scroll_ = nullptr;
+    TSavePictureDialog* saveDialog_ = nullptr;
+    std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
+    std::uint8_t saveType_ = 2;
+    QString targetPath_;
     QWidget* pnlPreview_ = nullptr;
     TPreviewPanel* pnlBorder_ = nullptr;
 

@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,6 +46,7 @@ bool SetFileDateOf(const QString& fileName, tDosStamp stamp) {
     if (fd < 0)
         return false;
     bool ok = false;
+    int error = EINVAL; // errno tells the caller why: an impossible stamp is an invalid argument
     if (const auto when = DosStampToDateTime(stamp)) {
         timespec times[2];
         times[0].tv_sec = 0;
@@ -52,8 +54,11 @@ bool SetFileDateOf(const QString& fileName, tDosStamp stamp) {
         times[1].tv_sec = static_cast<time_t>(when->toSecsSinceEpoch());
         times[1].tv_nsec = 0;
         ok = ::futimens(fd, times) == 0;
+        error = errno;
     }
     ::close(fd);
+    if (!ok)
+        errno = error;
     return ok;
 }
 

@@ -20,7 +20,8 @@ std::optional<tDosStamp> DateTimeToDosStamp(const QDateTime& dateTime);
 std::optional<tDosStamp> FileAgeOf(const QString& fileName);
 
 // Gives the file the stamp as its modification time; its access time stays. False when the
-// file cannot be opened for writing, the stamp is not a valid date or the time cannot be set.
+// file cannot be opened for writing, the stamp is not a valid date or the time cannot be set;
+// errno then says why (EINVAL for an impossible stamp).
 bool SetFileDateOf(const QString& fileName, tDosStamp stamp);
 
 } // namespace TavoUnit

@@ -21,6 +21,10 @@ bool SystemMessageService::ShowMsgBox(const QString& text, int kind) {
     return TavoMessages::ShowMsgBox(text, kind);
 }
 
+bool SystemMessageService::ShowSysErrorBox(int code, int kind) {
+    return TavoMessages::ShowSysErrorBox(code, kind);
+}
+
 void SystemMessageService::ShowSystemBox(Icon icon, const QString& caption, const QString& text) {
     const QMessageBox::Icon shown = icon == Icon::Error     ? QMessageBox::Critical
                                     : icon == Icon::Warning ? QMessageBox::Warning

@@ -6,6 +6,7 @@
 class SystemMessageService : public MessageService {
 public:
     bool ShowMsgBox(const QString& text, int kind) override;
+    bool ShowSysErrorBox(int code, int kind) override;
     void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override;
 };
 

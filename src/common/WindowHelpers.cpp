@@ -20,6 +20,26 @@
 
 namespace TavoUnit {
 
+QFont PixelFont(const char* family, int pixels, bool bold, bool italic) {
+    QFont font(QString::fromLatin1(family));
+    font.setPixelSize(pixels);
+    font.setBold(bold);
+    font.setItalic(italic);
+    return font;
+}
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+void SetSlotCursor(QWidget* widget, int slot) {
+    if (auto* cursors = TavoCursor::CursorSlots::instance())
+        cursors->setCursor(widget, slot);
+}
+
 QString HintText(const QString& hint) {
     QString text = hint.section(QLatin1Char('|'), 0, 0);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

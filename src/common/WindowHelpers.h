@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QFont>
 #include <QString>
 
+class QColor;
 class QFileDialog;
 class QIcon;
 class QLabel;
@@ -12,6 +14,15 @@ class QWidget;
 class TTavoBitBtn;
 
 namespace TavoUnit {
+
+// A font of a face at a size in pixels, as the window designs give them.
+QFont PixelFont(const char* family, int pixels, bool bold = false, bool italic = false);
+
+// The colour of a label's, check box's or button's caption.
+void SetTextColor(QWidget* widget, const QColor& color);
+
+// Gives the widget one of the program's cursor slots (nothing happens before they are set up).
+void SetSlotCursor(QWidget* widget, int slot);
 
 // The tooltip of a hint " text |": the short part before the bar, "\r" breaking lines.
 QString HintText(const QString& hint);

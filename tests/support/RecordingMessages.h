@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <utility>
 #include <vector>
 
 // Answers every box at once and remembers what was shown.
@@ -23,6 +24,10 @@ public:
         msgBoxes.push_back({text, kind});
         return answer;
     }
+    bool ShowSysErrorBox(int code, int kind) override {
+        sysErrorBoxes.push_back({code, kind});
+        return answer;
+    }
     void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override {
         systemBoxes.push_back({icon, caption, text});
     }
@@ -30,4 +35,5 @@ public:
     bool answer = false;
     std::vector<MsgBox> msgBoxes;
     std::vector<SystemBox> systemBoxes;
+    std::vector<std::pair<int, int>> sysErrorBoxes; // code, kind
 };

@@ -1,0 +1,67 @@
+#include "dialogs/PicturePreview.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int kSide = 160;
+
+// Only a look at the file: Qt's readers, scaled while decoding where the format allows it
+// (JPEG), and nothing at all for a file that does not read.
+void showPreview(QLabel& picture, QLabel& size, const QString& path) {
+    picture.clear();
+    size.clear();
+    if (!QFileInfo(path).isFile())
+        return;
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QSize natural = reader.size();
+    if (!natural.isValid())
+        return;
+    reader.setScaledSize(natural.scaled(QSize(kSide, kSide), Qt::KeepAspectRatio).boundedTo(natural));
+    const QImage image = reader.read();
+    if (image.isNull())
+        return;
+    picture.setPixmap(QPixmap::fromImage(image));
+    size.setText(QStringLiteral("%1 x %2").arg(natural.width()).arg(natural.height()));
+}
+
+} // namespace
+
+void AttachPicturePreview(QFileDialog& dialog) {
+    auto* grid = qobject_cast<QGridLayout*>(dialog.layout());
+    if (!grid)
+        return; // a native dialog: it has its own ways
+    auto* panel = new QWidget(&dialog);
+    panel->setObjectName(QStringLiteral("pnlPreview"));
+    auto* column = new QVBoxLayout(panel);
+    column->setContentsMargins(6, 0, 0, 0);
+    auto* picture = new QLabel(panel);
+    picture->setObjectName(QStringLiteral("imgPreview"));
+    picture->setFixedSize(kSide + 4, kSide + 4);
+    picture->setAlignment(Qt::AlignCenter);
+    picture->setFrameShape(QFrame::StyledPanel);
+    auto* size = new QLabel(panel);
+    size->setObjectName(QStringLiteral("lblPreviewSize"));
+    size->setAlignment(Qt::AlignHCenter);
+    column->addWidget(picture);
+    column->addWidget(size);
+    column->addStretch(1);
+    grid->addWidget(panel, 1, grid->columnCount(), 1, 1);
+
+    // Walking through a folder with the arrow keys decodes only where the user stops.
+    auto* settle = new QTimer(panel);
+    settle->setSingleShot(true);
+    settle->setInterval(120);
+    QObject::connect(&dialog, &QFileDialog::currentChanged, settle, [settle] { settle->start(); });
+    QObject::connect(settle, &QTimer::timeout, panel, [&dialog, picture, size] {
+        const QStringList chosen = dialog.selectedFiles();
+        showPreview(*picture, *size, chosen.value(0));
+    });
+}

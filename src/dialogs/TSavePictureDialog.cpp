@@ -1,0 +1,68 @@
+#include "dialogs/TSavePictureDialog.h"
+
+#include "dialogs/PicturePreview.h"
+#include "picture/SavePicture.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMessageBox>
+
+namespace {
+
+const QStringList& saveFilters() {
+    static const QStringList filters{
+        QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg)"),
+        QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")};
+    return filters;
+}
+
+} // namespace
+
+TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
+    setOption(QFileDialog::DontUseNativeDialog, true);
+    // The question is ours, about the name that is really written.
+    setOption(QFileDialog::DontConfirmOverwrite, true);
+    setAcceptMode(QFileDialog::AcceptSave);
+    setFileMode(QFileDialog::AnyFile);
+    setNameFilters(saveFilters());
+    AttachPicturePreview(*this);
+    askReplace = [this](const QString& target) {
+        // Qt's own wording, so that it reads as the dialog's question.
+        const QString text =
+            QCoreApplication::translate("QFileDialog", "%1 already exists.\nDo you want to replace it?")
+                .arg(QFileInfo(target).fileName());
+        return QMessageBox::warning(this, windowTitle(), text, QMessageBox::Yes | QMessageBox::No,
+                                    QMessageBox::No) == QMessageBox::Yes;
+    };
+}
+
+std::uint8_t TSavePictureDialog::filterIndex() const {
+    return std::uint8_t(saveFilters().indexOf(selectedNameFilter()) + 1);
+}
+
+void TSavePictureDialog::setFilterIndex(std::uint8_t index) {
+    if (index >= 1 && index <= saveFilters().size())
+        selectNameFilter(saveFilters()[index - 1]);
+}
+
+QString TSavePictureDialog::chosenTarget() const {
+    const QStringList files = selectedFiles();
+    if (files.isEmpty() || files.first().isEmpty())
+        return {};
+    return TavoUnitGraphics::TargetPathFor(files.first(), filterIndex());
+}
+
+void TSavePictureDialog::accept() {
+    const QStringList files = selectedFiles();
+    if (files.size() == 1 && !QFileInfo(files.first()).isDir()) {
+        const QString target = chosenTarget();
+        if (!target.isEmpty() && QFileInfo::exists(target) && askReplace && !askReplace(target))
+            return; // the dialog stays open for another name
+    }
+    QFileDialog::accept();
+}
+
+void TSavePictureDialog::showEvent(QShowEvent* event) {
+    QFileDialog::showEvent(event);
+    emit shown();
+}

@@ -723,7 +723,8 @@ QString TfrmOrnalis::chooseOpenFile() {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setNameFilters(
+    TavoUnit::SetNameFiltersAsWritten(
+        dialog,
         {QStringLiteral("Graphics file (*.gif *.jpg *.jpeg *.bmp *.png)"),
          QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg *.jpeg)"),
          QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});

@@ -3,6 +3,7 @@
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
 
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
@@ -136,6 +137,17 @@ void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString&
         dialog.setLabelText(QFileDialog::FileName, name);
     if (!folder.isEmpty())
         dialog.setLabelText(QFileDialog::LookIn, folder);
+}
+
+void SetNameFiltersAsWritten(QFileDialog& dialog, const QStringList& filters) {
+    dialog.setNameFilters(filters);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (!types || types->count() != filters.size())
+        return;
+    const int chosen = types->currentIndex();
+    for (int i = 0; i < filters.size(); ++i)
+        types->setItemText(i, filters[i]);
+    types->setCurrentIndex(chosen);
 }
 
 void StandardBitmap(QLabel& image, int kind) {

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 class QColor;
 class QFileDialog;
@@ -49,6 +50,10 @@ void PopupUnderButton(QWidget* button, QMenu* menu, bool keepOnScreen, int menuW
 // file-name and look-in labels. An empty text leaves Qt's own.
 void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString& cancel, const QString& type,
                           const QString& name, const QString& folder);
+
+// The file dialog's type list with its descriptions exactly as written: Qt would fold their
+// runs of blanks into one.
+void SetNameFiltersAsWritten(QFileDialog& dialog, const QStringList& filters);
 
 // One of the platform's small standard pictures (kind 0 to 25) in an image label; 21 is the
 // size grip of a status line.

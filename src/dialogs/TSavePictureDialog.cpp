@@ -1,5 +1,6 @@
 #include "dialogs/TSavePictureDialog.h"
 
+#include "common/WindowHelpers.h"
 #include "dialogs/PicturePreview.h"
 #include "picture/SavePicture.h"
 
@@ -24,7 +25,7 @@ TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
     setOption(QFileDialog::DontConfirmOverwrite, true);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
-    setNameFilters(saveFilters());
+    TavoUnit::SetNameFiltersAsWritten(*this, saveFilters());
     AttachPicturePreview(*this);
     askReplace = [this](const QString& target) {
         // Qt's own wording, so that it reads as the dialog's question.

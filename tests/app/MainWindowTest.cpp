@@ -1,8 +1,12 @@
 #include "app/TavoType.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
+#include "common/FileDate.h"
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoHoverControls.h"
+#include "dialogs/TSavePictureDialog.h"
+#include "dialogs/TavoImageParameters.h"
+#include "dialogs/TfrmRImgPrm.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
@@ -13,10 +17,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
@@ -389,6 +396,255 @@ TEST_F(MainWindow, ClosingClearsThePictureAndFadesOut) {
     EXPECT_TRUE(window->previewPanel()->picture().isNull());
     EXPECT_EQ(window->workMode(), 5);
     EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Finalization..."));
+}
+
+} // namespace
+
+namespace {
+
+// The user's side of the save dialog: picks the type in its list and types the name.
+void chooseType(TSavePictureDialog* dialog, int type) {
+    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(combo, nullptr);
+    combo->setCurrentIndex(type - 1);
+    emit combo->activated(type - 1);
+    emit combo->textActivated(combo->currentText());
+}
+
+// Types the name into the dialog as the user would: its folder, then the name in the name field.
+void typeName(QFileDialog* dialog, const QString& path) {
+    dialog->setDirectory(QFileInfo(path).absolutePath());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    ASSERT_NE(name, nullptr);
+    name->setText(QFileInfo(path).fileName());
+}
+
+// Answers the next save dialog: the type, then anything else the test wants to do in it, then
+// the name and the Save button. A dialog that is still open afterwards is closed.
+void saveAs(int type, const QString& name, std::function<void(TSavePictureDialog*)> meanwhile = {}) {
+    answer([=](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        if (!dialog) {
+            ADD_FAILURE() << "no save dialog";
+            return;
+        }
+        chooseType(dialog, type);
+        if (meanwhile)
+            meanwhile(dialog);
+        typeName(dialog, name);
+        dialog->accept();
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+}
+
+class Saving : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        // The title above, a red border of 4, JPEG quality 80 and PNG level 6.
+        folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=0\n[Border]\nSize=4\nColor=255\n"
+                                                    "[Image Params]\nJPG_Quality=80\nPNG_Level=6\n");
+        window = open(ini());
+        source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+        window->setOpenChooser([this] { return source; });
+        window->OpenClick();
+        window->edText()->setText(QStringLiteral("Summer & sea"));
+        ASSERT_TRUE(window->Modified());
+    }
+
+    // What ornalis-title writes for the same picture, title and settings file.
+    QByteArray titleToolOutput(const QString& name) {
+        QByteArray err;
+        const int code = TestPictures::Run(QStringLiteral(ORNALIS_TITLE_EXECUTABLE),
+                                           {QStringLiteral("--settings"), ini(), QStringLiteral("-t"),
+                                            QStringLiteral("Summer & sea"), QStringLiteral("-o"),
+                                            folder.path(name), source},
+                                           nullptr, &err);
+        EXPECT_EQ(code, 0) << err.toStdString();
+        return folder.read(name);
+    }
+
+    std::unique_ptr<TfrmOrnalis> window;
+    QString source;
+};
+
+TEST_F(Saving, EachTypeWritesWhatTheTitleToolWrites) {
+    const struct {
+        int type;
+        const char* typed;
+        const char* written;
+    } cases[] = {{1, "out", "out.gif"},
+                 {2, "out.png", "out.jpg"},
+                 {3, "out.bmp", "out.bmp"},
+                 {4, "out.tmp", "out.png"}};
+    for (const auto& c : cases) {
+        saveAs(c.type, folder.path(QString::fromLatin1(c.typed)));
+        window->SaveClick();
+        const QString written = folder.path(QString::fromLatin1(c.written));
+        EXPECT_EQ(window->targetPath(), written);
+        EXPECT_EQ(window->saveType(), c.type);
+        EXPECT_FALSE(window->Modified()) << c.written;
+        EXPECT_EQ(window->workMode(), 6);
+        EXPECT_FALSE(window->Busy());
+        const QByteArray saved = folder.read(QString::fromLatin1(c.written));
+        ASSERT_FALSE(saved.isEmpty()) << c.written;
+        EXPECT_EQ(saved, titleToolOutput(QStringLiteral("tool") + QString::fromLatin1(c.written).mid(3)))
+            << c.written;
+        window->setModified(true);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.tmp"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png.jpg"))));
+}
+
+TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindow) {
+    bool checked = false;
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Please assign target graphics file."));
+        EXPECT_EQ(dialog->filterIndex(), 2);
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->itemText(3),
+                  QStringLiteral("Portable Network Graphics   (*.png)"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Save"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QStringLiteral("Save as type:"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Save in folder:"));
+        TfrmRImgPrm* params = window->imageParams().window();
+        ASSERT_NE(params, nullptr);
+        EXPECT_TRUE(window->Busy());
+        EXPECT_EQ(params->lblTitle()->text(), QStringLiteral("JPEG Image File"));
+        EXPECT_EQ(params->scbJpg()->value(), 80);
+        chooseType(dialog, 4);
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+        EXPECT_EQ(params->lblTitle()->text(), QStringLiteral("Portable Network Graphics"));
+        EXPECT_EQ(params->cbLevel()->currentIndex(), 6);
+        params->cbLevel()->setCurrentIndex(9);
+        typeName(dialog, folder.path(QStringLiteral("first")));
+        checked = true;
+        dialog->accept();
+    });
+    window->SaveClick();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(window->imageParams().window(), nullptr);
+    EXPECT_EQ(settings.ImageParams.PNG_Level, 9);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("PNG_Level=9"));
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("first.png"))));
+
+    // The next save opens on PNG with the same name.
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->filterIndex(), 4);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("first.png"));
+        EXPECT_EQ(window->imageParams().window()->lblTitle()->text(),
+                  QStringLiteral("Portable Network Graphics"));
+        dialog->reject();
+    });
+    window->SaveClick();
+}
+
+TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
+    const QByteArray before = folder.read(QStringLiteral("ornalis.ini"));
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        window->imageParams().window()->scbJpg()->setValue(3);
+        typeName(dialog, folder.path(QStringLiteral("never.jpg")));
+        dialog->reject();
+    });
+    window->SaveClick();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("never.jpg"))));
+    EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), before);
+    EXPECT_EQ(settings.ImageParams.JPG_Quality, 80);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(window->imageParams().window(), nullptr);
+}
+
+TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {
+    const QString existing = folder.write(QStringLiteral("holiday.jpg"), "keep me");
+    QStringList asked;
+    bool replace = false;
+    window->saveDialog()->askReplace = [&](const QString& target) {
+        asked << target;
+        return replace;
+    };
+    // holiday.png as JPEG would replace holiday.jpg: asked, refused, the dialog stays open.
+    bool stayedOpen = false;
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        chooseType(dialog, 2);
+        typeName(dialog, folder.path(QStringLiteral("holiday.png")));
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    window->SaveClick();
+    EXPECT_EQ(asked, QStringList{existing});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(folder.read(QStringLiteral("holiday.jpg")), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("holiday.png"))));
+    EXPECT_TRUE(window->Modified());
+
+    // A name whose file does not exist asks nothing, even when the typed name exists.
+    asked.clear();
+    folder.write(QStringLiteral("beach.png"), "a png the JPEG does not touch");
+    saveAs(2, folder.path(QStringLiteral("beach.png")));
+    window->SaveClick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("beach.jpg"))));
+    EXPECT_EQ(folder.read(QStringLiteral("beach.png")), QByteArray("a png the JPEG does not touch"));
+
+    // Yes replaces it.
+    replace = true;
+    saveAs(2, folder.path(QStringLiteral("holiday.png")));
+    window->SaveClick();
+    EXPECT_EQ(asked, QStringList{existing});
+    EXPECT_TRUE(folder.read(QStringLiteral("holiday.jpg")).startsWith("\xFF\xD8"));
+}
+
+TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
+    saveAs(3, folder.path(QStringLiteral("dated.bmp")),
+           [&](TSavePictureDialog*) { window->imageParams().window()->chkOriginal()->setChecked(true); });
+    window->SaveClick();
+    EXPECT_TRUE(settings.ImageParams.Original);
+    EXPECT_EQ(TavoUnit::FileAgeOf(folder.path(QStringLiteral("dated.bmp"))), TavoUnit::FileAgeOf(source));
+    EXPECT_TRUE(messages.sysErrorBoxes.empty());
+
+    // A source dated before 1980 has no stamp: the file is written and the reason shown.
+    QFile old(source);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime(QDate(1975, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    old.close();
+    window->OpenClick();
+    window->setModified(true);
+    saveAs(3, folder.path(QStringLiteral("undated.bmp")));
+    window->SaveClick();
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("undated.bmp"))));
+    ASSERT_EQ(messages.sysErrorBoxes.size(), 1u);
+    EXPECT_EQ(messages.sysErrorBoxes[0], std::make_pair(EINVAL, 0));
+    EXPECT_FALSE(window->Modified()); // the save counts as done
+}
+
+TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
+    // A folder where no file can be made, not even by root.
+    saveAs(2, QStringLiteral("/proc/ornalis-title"));
+    EXPECT_THROW(window->SaveClick(), TavoUnitGraphics::PictureWriteError);
+    EXPECT_EQ(window->targetPath(), QStringLiteral("/proc/ornalis-title.jpg"));
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->workMode(), 6);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(settings.ImageParamsSaved); // the parameters stored before writing stay stored
+
+    window->SetWorkMode(4);
+    const std::size_t shown = messages.msgBoxes.size();
+    window->SaveClick(); // no dialog: refused at once
+    ASSERT_EQ(messages.msgBoxes.size(), shown + 1);
+    EXPECT_EQ(messages.msgBoxes.back().kind, 0);
+    EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Program in the process.\rRequest is ignored."));
+    window->SetWorkMode(6);
 }
 
 } // namespace

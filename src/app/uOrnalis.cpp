@@ -11,6 +11,7 @@
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "dialogs/FileTypesByName.h"
 #include "dialogs/PicturePreview.h"
 #include "dialogs/TSavePictureDialog.h"
 #include "dialogs/TavoImageParameters.h"
@@ -432,12 +433,6 @@ void TfrmOrnalis::InitMainWindow() {
 
     imageParams_ = std::make_unique<TavoImageParameters::tImageParamsPanel>(
         context_.settings, context_.settingsFile, [this](bool busy) { busy_ = busy; });
-    saveDialog_ = new TSavePictureDialog(this);
-    saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-    saveDialog_->setFilterIndex(TavoUnitGraphics::stJpeg);
-    connect(saveDialog_, &TSavePictureDialog::shown, this, &TfrmOrnalis::SaveDialogShow);
-    connect(saveDialog_, &QFileDialog::filterSelected, this, &TfrmOrnalis::SaveDialogTypeChange);
-    connect(saveDialog_, &QDialog::finished, this, &TfrmOrnalis::SaveDialogClose);
 
     mnLanguage_->menuAction()->setVisible(TavoLanguage::codePageClass() != 2);
     setShowImage();
@@ -507,7 +502,8 @@ void TfrmOrnalis::ApplyLanguage() {
     if (workMode_ >= 2 && workMode_ <= 5)
         lblMessages_->setText(Lang(*messages[workMode_ - 2]));
     lblViewer_->setText(Lang(TavoLanguage::txtSelectSource));
-    saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
+    if (saveDialog_)
+        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
     lblText_->setText(Lang(uData::txtText) + QStringLiteral(": "));
     TavoUnit::SetHint(lblText_, Lang(uData::txtSelectTextHint));
     toolbarPages_->setCurrentIndex(russian ? 1 : 0);
@@ -730,6 +726,7 @@ QString TfrmOrnalis::chooseOpenFile() {
          QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
     if (!lastOpenFile_.isEmpty())
         dialog.selectFile(lastOpenFile_);
+    JudgeFileTypesByName(dialog);
     AttachPicturePreview(dialog);
     const bool russian = context_.settings.Language;
     TavoUnit::SetDialogButtonTexts(
@@ -874,6 +871,20 @@ void TfrmOrnalis::dropEvent(QDropEvent* event) {
 
 // ---- Save ----------------------------------------------------------------------------------
 
+TSavePictureDialog* TfrmOrnalis::saveDialog() {
+    // Made at the first save, not at start: a file dialog starts reading its folder at once.
+    if (!saveDialog_) {
+        saveDialog_ = new TSavePictureDialog(this);
+        saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
+        saveDialog_->setFilterIndex(TavoUnitGraphics::stJpeg); // JPEG at first, then the last type
+        connect(saveDialog_, &TSavePictureDialog::shown, this, &TfrmOrnalis::SaveDialogShow);
+        connect(saveDialog_, &QFileDialog::filterSelected, this, &TfrmOrnalis::SaveDialogTypeChange);
+        connect(saveDialog_, &QDialog::finished, this, &TfrmOrnalis::SaveDialogClose);
+    }
+    return saveDialog_;
+}
+
 void TfrmOrnalis::SaveDialogShow() {
     const bool russian = context_.settings.Language;
     TavoUnit::SetDialogButtonTexts(
@@ -898,6 +909,7 @@ void TfrmOrnalis::SaveDialogClose() {
 void TfrmOrnalis::SaveClick() {
     if (RefuseWhenBusy())
         return;
+    saveDialog();
     saveType_ = saveDialog_->filterIndex();
     saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
     if (saveDialog_->exec() != QDialog::Accepted)

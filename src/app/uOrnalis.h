@@ -56,7 +56,7 @@ public:
     // Save: the busy check, the save dialog with the image parameters window over it, then the
     // composed picture written in the chosen type.
     void SaveClick();
-    TSavePictureDialog* saveDialog() const { return saveDialog_; }
+    TSavePictureDialog* saveDialog();
     TavoImageParameters::tImageParamsPanel& imageParams() const { return *imageParams_; }
     std::uint8_t saveType() const { return saveType_; }
     const QString& targetPath() const { return targetPath_; }

@@ -1,6 +1,7 @@
 #include "dialogs/TSavePictureDialog.h"
 
 #include "common/WindowHelpers.h"
+#include "dialogs/FileTypesByName.h"
 #include "dialogs/PicturePreview.h"
 #include "picture/SavePicture.h"
 
@@ -26,6 +27,7 @@ TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     TavoUnit::SetNameFiltersAsWritten(*this, saveFilters());
+    JudgeFileTypesByName(*this);
     AttachPicturePreview(*this);
     askReplace = [this](const QString& target) {
         // Qt's own wording, so that it reads as the dialog's question.

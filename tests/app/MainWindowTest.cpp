@@ -629,10 +629,18 @@ TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
 }
 
 TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
-    // A folder where no file can be made, not even by root.
-    saveAs(2, QStringLiteral("/proc/ornalis-title"));
+    // A folder stands where the JPEG would go: the finished file cannot be put in its place.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken.jpg/inside")));
+    window->saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+    saveAs(2, folder.path(QStringLiteral("taken.png")));
     EXPECT_THROW(window->SaveClick(), TavoUnitGraphics::PictureWriteError);
-    EXPECT_EQ(window->targetPath(), QStringLiteral("/proc/ornalis-title.jpg"));
+    EXPECT_EQ(window->targetPath(), folder.path(QStringLiteral("taken.jpg")));
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("taken.jpg/inside"))).isDir());
+    // and no partial file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("ornalis.ini"), QStringLiteral("sea.png")}));
     EXPECT_TRUE(window->Modified());
     EXPECT_EQ(window->workMode(), 6);
     EXPECT_FALSE(window->Busy());

@@ -1,6 +1,8 @@
 // Runs the GoogleTest suites of one program inside a Qt application object, headless.
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+
 #ifdef ORNALIS_UI_TEST
 #include "app/OrnalisApplication.h"
 using TestApplication = OrnalisApplication;
@@ -15,6 +17,11 @@ int main(int argc, char** argv) {
     qputenv("QT_FONT_DPI", "96");
     // No sound server in tests: keep the audio back end from searching for one at length.
     qputenv("PULSE_SERVER", "unix:/nonexistent");
+    // Qt's file dialogs remember their folders in the user's configuration: keep the tests' own
+    // out of it.
+    QTemporaryDir config;
+    if (config.isValid())
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

@@ -1,0 +1,8 @@
+#pragma once
+
+class QFileDialog;
+
+// The file dialog tells file types by their names only. Qt would otherwise open and read every
+// file of a folder to guess its type: slow over big pictures, and reading a device or a special
+// file can block the program for good.
+void JudgeFileTypesByName(QFileDialog& dialog);

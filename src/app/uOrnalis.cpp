@@ -810,6 +810,10 @@ void TfrmOrnalis::OpenClick(const QString& givenFile) {
 
     const QFont font = TitleFont(context_.settings.Title);
     centerScroll_ = (pnlPreview_->width() - TavoUnit::TextWidthOf(edText_->text(), font)) / 2;
+    // The picture area shows before it scrolls: a hidden scroll box has no ranges yet to scroll
+    // to the title's end.
+    SetPictureLoaded(true);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     const tTitleSettings& t = context_.settings.Title;
     QScrollBar* horizontal = scroll_->horizontalScrollBar();
     QScrollBar* vertical = scroll_->verticalScrollBar();
@@ -817,7 +821,6 @@ void TfrmOrnalis::OpenClick(const QString& givenFile) {
                          : (t.Alignment & 0xFF) == 1 ? horizontal->maximum()
                                                      : qMax(0, centerScroll_));
     vertical->setValue(t.Location == 0 ? 0 : vertical->maximum());
-    SetPictureLoaded(true);
     edText_->selectAll();
     edText_->setFocus();
     SetWorkMode(6);

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStackedWidget>
 #include <QTest>
@@ -324,6 +325,21 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     const QImage saved = window->previewPanel()->composition();
     ASSERT_EQ(shown.size(), saved.size());
     EXPECT_EQ(shown, saved);
+}
+
+TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {
+    // Title below, at the right: the preview shows the strip's end at once.
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=1\nAlignment=1\n");
+    const auto window = open(ini());
+    window->show();
+    const QString path = writePicture(folder, QStringLiteral("wide.png"), TavoUnitGraphics::stPng);
+    window->setOpenChooser([path] { return path; });
+    window->OpenClick();
+    const QScrollBar* vertical = window->scrollBox()->verticalScrollBar();
+    const QScrollBar* horizontal = window->scrollBox()->horizontalScrollBar();
+    EXPECT_GT(vertical->maximum(), 0); // 666 x 444 does not hold 650 x 506 and its frame
+    EXPECT_EQ(vertical->value(), vertical->maximum());
+    EXPECT_EQ(horizontal->value(), horizontal->maximum());
 }
 
 TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {

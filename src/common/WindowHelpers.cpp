@@ -110,6 +110,11 @@ void RightJustifyMenuItem(QMenuBar& menuBar, QMenu& menu, bool rightJustify) {
     for (qsizetype i = from; i < actions.size(); ++i) {
         menuBar.removeAction(actions[i]);
         corner->addAction(actions[i]);
+        // A new caption (another language) needs another width: the main bar makes room again.
+        QObject::connect(actions[i], &QAction::changed, corner, [corner, bar = &menuBar] {
+            corner->adjustSize();
+            bar->setCornerWidget(corner, Qt::TopRightCorner);
+        });
     }
 }
 

@@ -113,6 +113,13 @@ TEST(RightJustifyMenuItem, HelpAndWhatFollowsGoToTheRightEnd) {
     EXPECT_EQ(bar.actions(), QList<QAction*>{file->menuAction()});
     EXPECT_EQ(corner->actions(), (QList<QAction*>{help->menuAction(), extra->menuAction()}));
 
+    // A longer caption (another language) gets the room it needs.
+    bar.resize(400, 24);
+    bar.show();
+    help->setTitle(QStringLiteral("Справка и ещё много всего"));
+    EXPECT_GE(corner->width(), corner->sizeHint().width());
+    EXPECT_LE(corner->geometry().right(), bar.width());
+
     QMenuBar untouched;
     QMenu* only = untouched.addMenu(QStringLiteral("Help"));
     TavoUnit::RightJustifyMenuItem(untouched, *only, false);

@@ -1,8 +1,15 @@
 #include "app/OrnalisApplication.h"
 
+#include <QFont>
+
 #include <cstdio>
 
 OrnalisApplication::OrnalisApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    // The windows' small bitmap face has no counterpart here, and fontconfig would fall back on
+    // a much wider face, clipping captions; the metric-compatible sans keeps the designed widths.
+    QFont::insertSubstitutions(
+        QStringLiteral("MS Sans Serif"),
+        {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
 }
 
 bool OrnalisApplication::notify(QObject* receiver, QEvent* event) {

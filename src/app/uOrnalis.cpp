@@ -37,6 +37,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +51,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QToolTip>
+#include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
 
@@ -462,6 +464,7 @@ void TfrmOrnalis::ApplyLanguage() {
     TavoLanguage::setLanguageIndex(russian ? 1 : 0);
     const QString suffix = russian ? QString(8, QLatin1Char(' ')) : QString();
     captionBar_->setCaption(Lang(uData::txtProgramTitle));
+    useQtTexts(russian);
 
     mnFile_->setTitle(Lang(txtFile));
     action("mnOpen")->setText(Lang(txtOpen));
@@ -507,6 +510,22 @@ void TfrmOrnalis::ApplyLanguage() {
     lblText_->setText(Lang(uData::txtText) + QStringLiteral(": "));
     TavoUnit::SetHint(lblText_, Lang(uData::txtSelectTextHint));
     toolbarPages_->setCurrentIndex(russian ? 1 : 0);
+}
+
+void TfrmOrnalis::useQtTexts(bool russian) {
+    // The file dialogs and their questions are Qt's own: they speak the program's language too.
+    if (qtTexts_) {
+        QCoreApplication::removeTranslator(qtTexts_.get());
+        qtTexts_.reset();
+    }
+    if (!russian)
+        return;
+    auto texts = std::make_unique<QTranslator>();
+    if (texts->load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(texts.get());
+        qtTexts_ = std::move(texts);
+    }
 }
 
 void TfrmOrnalis::LanguageClick(int tag) {

@@ -21,6 +21,7 @@ class TRxLabel;
 class TavoCaptionBar;
 class TPreviewPanel;
 class QScrollArea;
+class QTranslator;
 class TSavePictureDialog;
 namespace TavoImageParameters {
 class tImageParamsPanel;
@@ -111,6 +112,7 @@ private:
     bool FormCloseQuery();
     void FormClose();
     void setShowImage();
+    void useQtTexts(bool russian);
     QString chooseOpenFile();
     bool LoadPictureInto(const QString& path, QImage& picture);
     void EditChange();
@@ -138,6 +140,7 @@ private:
     TSavePictureDialog* saveDialog_ = nullptr;
     std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
     std::uint8_t saveType_ = 2;
+    std::unique_ptr<QTranslator> qtTexts_; // Qt's own dialog texts in Russian
     QString targetPath_;
     QWidget* pnlPreview_ = nullptr;
     TPreviewPanel* pnlBorder_ = nullptr;

@@ -740,8 +740,8 @@ QString TfrmOrnalis::chooseOpenFile() {
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     TavoUnit::SetNameFiltersAsWritten(
         dialog,
-        {QStringLiteral("Graphics file (*.gif *.jpg *.jpeg *.bmp *.png)"),
-         QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg *.jpeg)"),
+        {QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png)"),
+         QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
          QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
     if (!lastOpenFile_.isEmpty())
         dialog.selectFile(lastOpenFile_);

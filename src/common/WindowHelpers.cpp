@@ -145,7 +145,10 @@ void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString&
 }
 
 void SetNameFiltersAsWritten(QFileDialog& dialog, const QStringList& filters) {
-    dialog.setNameFilters(filters);
+    QStringList patterns = filters; // Qt separates patterns by blanks, the program by ';'
+    for (QString& filter : patterns)
+        filter.replace(QLatin1Char(';'), QLatin1Char(' '));
+    dialog.setNameFilters(patterns);
     auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
     if (!types || types->count() != filters.size())
         return;

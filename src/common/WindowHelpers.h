@@ -51,8 +51,9 @@ void PopupUnderButton(QWidget* button, QMenu* menu, bool keepOnScreen, int menuW
 void SetDialogButtonTexts(QFileDialog& dialog, const QString& ok, const QString& cancel, const QString& type,
                           const QString& name, const QString& folder);
 
-// The file dialog's type list with its descriptions exactly as written: Qt would fold their
-// runs of blanks into one.
+// The file dialog's type list with its descriptions exactly as written ("Bitmaps   (*.bmp)",
+// "JPEG (*.jpg;*.jpeg)"): Qt would fold their runs of blanks into one, and wants its patterns
+// separated by blanks.
 void SetNameFiltersAsWritten(QFileDialog& dialog, const QStringList& filters);
 
 // One of the platform's small standard pictures (kind 0 to 25) in an image label; 21 is the

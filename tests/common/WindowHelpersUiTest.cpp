@@ -2,8 +2,10 @@
 #include "controls/TavoHoverControls.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,6 +72,29 @@ TEST(SetDialogButtonTexts, TheFiveTextsGoOnQtsFileDialog) {
         return texts;
     }();
     EXPECT_TRUE(labels.contains(QStringLiteral("Look in folder:")));
+}
+
+TEST(SetNameFiltersAsWritten, TheTypeListShowsTheTextsAsWrittenAndStillFilters) {
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    const QStringList filters{QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg)"),
+                              QStringLiteral("Bitmaps   (*.bmp)")};
+    SetNameFiltersAsWritten(dialog, filters);
+    auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    ASSERT_EQ(types->count(), 2);
+    EXPECT_EQ(types->itemText(0), filters[0]);
+    EXPECT_EQ(types->itemText(1), filters[1]); // three blanks, not Qt's one
+    EXPECT_EQ(dialog.selectedNameFilter(), filters[0]);
+
+    // The patterns still work: the file list filters by the chosen type's patterns.
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    EXPECT_EQ(model->nameFilters(),
+              (QStringList{QStringLiteral("*.gif"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")}));
+    dialog.selectNameFilter(filters[1]);
+    EXPECT_EQ(types->currentIndex(), 1);
+    EXPECT_EQ(model->nameFilters(), QStringList{QStringLiteral("*.bmp")});
 }
 
 TEST(PopupUnderButton, OpensAtTheLowerLeftCorner) {

@@ -1,8 +1,8 @@
-#include "dialogs/TSavePictureDialog.h"
+#include "picture/TSavePictureDialog.h"
 
 #include "common/WindowHelpers.h"
-#include "dialogs/FileTypesByName.h"
-#include "dialogs/PicturePreview.h"
+#include "picture/FileTypesByName.h"
+#include "picture/PicturePreview.h"
 #include "picture/SavePicture.h"
 
 #include <QCoreApplication>

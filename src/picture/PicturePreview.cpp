@@ -1,4 +1,4 @@
-#include "dialogs/PicturePreview.h"
+#include "picture/PicturePreview.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

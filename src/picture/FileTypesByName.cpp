@@ -1,4 +1,4 @@
-#include "dialogs/FileTypesByName.h"
+#include "picture/FileTypesByName.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

@@ -1,7 +1,7 @@
-#include "dialogs/TavoImageParameters.h"
+#include "picture/TavoImageParameters.h"
 
 #include "common/WindowPlacement.h"
-#include "dialogs/TfrmRImgPrm.h"
+#include "picture/TfrmRImgPrm.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uData.h"

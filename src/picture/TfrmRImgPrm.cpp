@@ -1,4 +1,4 @@
-#include "dialogs/TfrmRImgPrm.h"
+#include "picture/TfrmRImgPrm.h"
 
 #include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
@@ -272,7 +272,6 @@ void TfrmRImgPrm::Fill(const tImageParams& params, const QString& moveHint) {
     for (QWidget* w : dragSurfaces_)
         TavoUnit::SetHint(w, moveHint);
 
-    const QFont captionFont = font();
     const auto caption = [](TTavoCheckBox* box, const QString& text, bool checked) {
         box->setChecked(checked);
         box->setToolTip(QString());

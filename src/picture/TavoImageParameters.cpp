@@ -6,7 +6,6 @@
 #include "settings/TavoLanguage.h"
 #include "settings/uData.h"
 
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -43,11 +42,11 @@ void tImageParamsPanel::ShowImageParamsPanel(std::uint8_t saveType, QWidget* sav
     working_ = settings_.ImageParams;
     // Until the parameters have been saved once, the window tells how it is moved.
     const QString moveHint = settings_.ImageParamsSaved ? QString() : Lang(TavoLanguage::txtMoveHint);
-    window_->show();
-    QCoreApplication::processEvents();
-
     window_->Fill(working_, moveHint);
     SelectImageParamsPage(saveType);
+    // Shown filled, and without running the event loop here: this runs inside the save dialog's
+    // show event.
+    window_->show();
 }
 
 void tImageParamsPanel::SelectImageParamsPage(std::uint8_t saveType) {

@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
@@ -147,8 +148,24 @@ TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
 }
 
 // Answers the next modal window the way a user would.
+// Slow builds (sanitizers) may take longer to show it: it is looked for again until it is there.
 void answer(std::function<void(QWidget*)> how, int delay = 50) {
-    QTimer::singleShot(delay, [how] { how(QApplication::activeModalWidget()); });
+    auto* poll = new QTimer;
+    poll->setInterval(20);
+    auto deadline = std::make_shared<QDeadlineTimer>(30000);
+    QObject::connect(poll, &QTimer::timeout, [poll, how, deadline] {
+        QWidget* w = QApplication::activeModalWidget();
+        const bool shown = w && w->isVisible();
+        if (!shown && !deadline->hasExpired())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (shown)
+            how(w);
+        else
+            ADD_FAILURE() << "no dialog came to answer";
+    });
+    QTimer::singleShot(delay, poll, [poll] { poll->start(); });
 }
 
 void pressNegative(QWidget* w) {

@@ -934,15 +934,21 @@ void TfrmOrnalis::SaveClick() {
     saveDialog();
     saveType_ = saveDialog_->filterIndex();
     saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
-    if (saveDialog_->exec() != QDialog::Accepted)
-        return; // nothing written, no parameter changed
+    const std::uint8_t offeredType = saveType_;
+    if (saveDialog_->exec() != QDialog::Accepted) {
+        // Nothing written, no parameter changed, and the next save offers what this one did.
+        saveDialog_->setFilterIndex(offeredType);
+        saveType_ = offeredType;
+        saveDialog_->offerName(targetPath_);
+        return;
+    }
     const QString chosen = saveDialog_->chosenTarget();
     if (chosen.isEmpty())
         return;
     imageParams_->StoreImageParams();
     saveType_ = saveDialog_->filterIndex();
     targetPath_ = chosen;
-    saveDialog_->selectFile(targetPath_); // the next save offers the same name
+    saveDialog_->offerName(targetPath_); // the next save offers the same name
 
     SetWorkMode(3);
     // Whatever happens from here, the window goes back to the viewer.

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QMessageBox>
 
 namespace {
@@ -53,6 +54,15 @@ QString TSavePictureDialog::chosenTarget() const {
     if (files.isEmpty() || files.first().isEmpty())
         return {};
     return TavoUnitGraphics::TargetPathFor(files.first(), filterIndex());
+}
+
+void TSavePictureDialog::offerName(const QString& path) {
+    if (!path.isEmpty()) {
+        selectFile(path);
+        return;
+    }
+    if (auto* name = findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->clear();
 }
 
 void TSavePictureDialog::accept() {

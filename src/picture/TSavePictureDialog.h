@@ -20,6 +20,9 @@ public:
     // The chosen name with the extension of the chosen type; empty when nothing is chosen.
     QString chosenTarget() const;
 
+    // The name the dialog offers next time; an empty one clears the name field.
+    void offerName(const QString& path);
+
     // Asked when the target exists; true replaces it. Tests answer it themselves.
     std::function<bool(const QString& target)> askReplace;
 

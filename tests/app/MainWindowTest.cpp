@@ -582,16 +582,29 @@ TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
         auto* dialog = qobject_cast<TSavePictureDialog*>(w);
         ASSERT_NE(dialog, nullptr);
         window->imageParams().window()->scbJpg()->setValue(3);
-        typeName(dialog, folder.path(QStringLiteral("never.jpg")));
+        chooseType(dialog, 4);
+        typeName(dialog, folder.path(QStringLiteral("never.png")));
         dialog->reject();
     });
     window->SaveClick();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("never.png"))));
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("never.jpg"))));
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), before);
     EXPECT_EQ(settings.ImageParams.JPG_Quality, 80);
     EXPECT_TRUE(window->Modified());
     EXPECT_FALSE(window->Busy());
     EXPECT_EQ(window->imageParams().window(), nullptr);
+
+    // The next dialog offers what the cancelled one did: JPEG, no name, the stored quality.
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->filterIndex(), 2);
+        EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().isEmpty());
+        EXPECT_EQ(window->imageParams().window()->scbJpg()->value(), 80);
+        dialog->reject();
+    });
+    window->SaveClick();
 }
 
 TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {

@@ -1,6 +1,7 @@
 #include "dialogs/TfrmRWarn.h"
 
 #include "app/TavoType.h"
+#include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
@@ -30,12 +31,6 @@ QFont times(int points, bool bold) {
     font.setPointSize(points);
     font.setBold(bold);
     return font;
-}
-
-void colour(QWidget* widget, const QColor& color) {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, color);
-    widget->setPalette(palette);
 }
 
 } // namespace
@@ -137,7 +132,7 @@ void TfrmRWarn::initGui(int captionSize) {
     lblTitle_ = new QLabel(pnlTitle);
     lblTitle_->setObjectName(QStringLiteral("lblTitle"));
     lblTitle_->setFont(times(22, true));
-    colour(lblTitle_, QColor(0x80, 0, 0x80));
+    TavoUnit::SetTextColor(lblTitle_, QColor(0x80, 0, 0x80));
     titleRow->addWidget(imgWarning_);
     titleRow->addWidget(lblTitle_, 1);
 
@@ -148,7 +143,7 @@ void TfrmRWarn::initGui(int captionSize) {
     lblSubMsg_ = new QLabel(pnlMsg);
     lblSubMsg_->setObjectName(QStringLiteral("lblSubMsg"));
     lblSubMsg_->setFont(times(14, false));
-    colour(lblSubMsg_, QColor(0, 0, 0x80));
+    TavoUnit::SetTextColor(lblSubMsg_, QColor(0, 0, 0x80));
     msgRow->addWidget(lblSubMsg_, 1);
 
     auto* bevel = new QFrame(general);
@@ -165,7 +160,7 @@ void TfrmRWarn::initGui(int captionSize) {
     lblShow_ = new QLabel(pnlShow_);
     lblShow_->move(18, 16);
     lblShow_->setFont(times(11, false));
-    colour(lblShow_, QColor(0x80, 0, 0));
+    TavoUnit::SetTextColor(lblShow_, QColor(0x80, 0, 0));
     imgShow_->installEventFilter(this);
     lblShow_->installEventFilter(this);
 

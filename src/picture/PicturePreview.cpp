@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <memory>
+
 namespace {
 
 constexpr int kSide = 160;
@@ -59,9 +61,11 @@ void AttachPicturePreview(QFileDialog& dialog) {
     auto* settle = new QTimer(panel);
     settle->setSingleShot(true);
     settle->setInterval(120);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, settle, [settle] { settle->start(); });
-    QObject::connect(settle, &QTimer::timeout, panel, [&dialog, picture, size] {
-        const QStringList chosen = dialog.selectedFiles();
-        showPreview(*picture, *size, chosen.value(0));
+    auto pending = std::make_shared<QString>();
+    QObject::connect(&dialog, &QFileDialog::currentChanged, settle, [settle, pending](const QString& path) {
+        *pending = path;
+        settle->start();
     });
+    QObject::connect(settle, &QTimer::timeout, panel,
+                     [picture, size, pending] { showPreview(*picture, *size, *pending); });
 }

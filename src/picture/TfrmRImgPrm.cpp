@@ -71,6 +71,16 @@ protected:
     }
 };
 
+// A row of the page at a fixed place, its controls laid out left to right.
+QHBoxLayout* pageRow(QWidget* page, const QRect& geometry, int spacing, QWidget** row) {
+    *row = new QWidget(page);
+    (*row)->setGeometry(geometry);
+    auto* layout = new QHBoxLayout(*row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    return layout;
+}
+
 QFrame* raisedLine(QWidget* parent, const QRect& geometry) {
     auto* line = new QFrame(parent);
     line->setFrameShape(QFrame::HLine);
@@ -186,11 +196,8 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     chkGif_->move(0, 15);
 
     // JPEG: "Low", the value and "High" over the caption and the scroll bar.
-    auto* jpgTop = new QWidget(page[1]);
-    jpgTop->setGeometry(0, 0, kPageWidth, 22);
-    auto* topRow = new QHBoxLayout(jpgTop);
-    topRow->setContentsMargins(0, 0, 0, 0);
-    topRow->setSpacing(0);
+    QWidget* jpgTop = nullptr;
+    QHBoxLayout* topRow = pageRow(page[1], QRect(0, 0, kPageWidth, 22), 0, &jpgTop);
     jpgSpacer_ = new QWidget(jpgTop);
     lblLow_ = new QLabel(jpgTop);
     lblLow_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -206,11 +213,8 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     topRow->addWidget(lblValue_, 1);
     topRow->addWidget(lblHigh_);
 
-    auto* jpgBottom = new QWidget(page[1]);
-    jpgBottom->setGeometry(0, 22, kPageWidth, 22);
-    auto* bottomRow = new QHBoxLayout(jpgBottom);
-    bottomRow->setContentsMargins(0, 0, 0, 0);
-    bottomRow->setSpacing(0);
+    QWidget* jpgBottom = nullptr;
+    QHBoxLayout* bottomRow = pageRow(page[1], QRect(0, 22, kPageWidth, 22), 0, &jpgBottom);
     lblQuality_ = new QLabel(jpgBottom);
     SetTextColor(lblQuality_, kMaroon);
     scbJpg_ = new QScrollBar(Qt::Horizontal, jpgBottom);
@@ -223,11 +227,8 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     connect(scbJpg_, &QScrollBar::valueChanged, this, &TfrmRImgPrm::scbJpgChange);
 
     // PNG: the level list beside its caption, the transparency switch below.
-    auto* pngRow = new QWidget(page[3]);
-    pngRow->setGeometry(0, 0, kPageWidth, 24);
-    auto* levelRow = new QHBoxLayout(pngRow);
-    levelRow->setContentsMargins(0, 0, 0, 0);
-    levelRow->setSpacing(5);
+    QWidget* pngRow = nullptr;
+    QHBoxLayout* levelRow = pageRow(page[3], QRect(0, 0, kPageWidth, 24), 5, &pngRow);
     lblLevel_ = new QLabel(pngRow);
     lblLevel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(lblLevel_, kMaroon);

@@ -31,14 +31,11 @@ TEST(PicturePreview, ShowsTheChosenPictureAndItsSizeAndNothingForAFileThatDoesNo
     ASSERT_NE(picture, nullptr);
     ASSERT_NE(size, nullptr);
 
-    dialog.setDirectory(folder.path());
-    dialog.selectFile(photo);
     emit dialog.currentChanged(photo);
     QTRY_COMPARE_WITH_TIMEOUT(size->text(), QStringLiteral("640 x 480"), 2000);
     const QPixmap shown = picture->pixmap();
     EXPECT_EQ(shown.size(), QSize(160, 120)); // scaled to fit, the sides kept in proportion
 
-    dialog.selectFile(broken);
     emit dialog.currentChanged(broken);
     QTRY_VERIFY_WITH_TIMEOUT(size->text().isEmpty(), 2000);
     EXPECT_TRUE(picture->pixmap().isNull());

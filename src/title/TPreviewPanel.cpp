@@ -3,6 +3,7 @@
 #include "picture/Render.h"
 #include "title/TextMeasure.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 
 TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
@@ -11,7 +12,6 @@ TPreviewPanel::TPreviewPanel(QWidget* parent) : QWidget(parent) {
 
 void TPreviewPanel::setPicture(const QImage& rgb) {
     picture_ = rgb.convertToFormat(QImage::Format_RGB888);
-    pictureShown_ = QPixmap::fromImage(picture_);
 }
 
 void TPreviewPanel::layOut(const tTitleSettings& settings, const QFont& font, const QString& title) {
@@ -39,11 +39,16 @@ QImage TPreviewPanel::composition() const {
     return TavoUnitGraphics::RenderTitledPicture(layout_, settings_, font_, title_, picture_);
 }
 
-void TPreviewPanel::paintEvent(QPaintEvent*) {
+void TPreviewPanel::paintEvent(QPaintEvent* event) {
     QPainter p(this);
     p.fillRect(rect(), QColor(ColorToRgb(settings_.BorderColor)));
-    if (!pictureShown_.isNull())
-        p.drawPixmap(layout_.picture.topLeft(), pictureShown_);
+    // Drawn from the picture itself, only the part that needs painting: a pixmap copy would
+    // cost another 96 MB for a 24-megapixel photo.
+    if (!picture_.isNull()) {
+        const QRect part = event->rect().intersected(layout_.picture);
+        if (!part.isEmpty())
+            p.drawImage(part.topLeft(), picture_, part.translated(-layout_.picture.topLeft()));
+    }
     if (!strip_.isNull())
         p.drawImage(layout_.strip.topLeft(), strip_);
 }

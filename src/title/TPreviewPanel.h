@@ -3,7 +3,6 @@
 #include "title/TitleLayout.h"
 
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 // The border panel of the preview: the border colour round everything, the picture at its
@@ -35,7 +34,6 @@ private:
     void renderStrip();
 
     QImage picture_;
-    QPixmap pictureShown_;
     tTitleSettings settings_;
     QFont font_;
     QString title_;

@@ -342,6 +342,10 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     const QImage saved = window->previewPanel()->composition();
     ASSERT_EQ(shown.size(), saved.size());
     EXPECT_EQ(shown, saved);
+    // A part painted on its own (scrolling paints only what comes into view) is the same.
+    const QRect part(37, 41, 300, 460); // across the border, the picture and the strip
+    EXPECT_EQ(window->previewPanel()->grab(part).toImage().convertToFormat(QImage::Format_RGB888),
+              saved.copy(part));
 }
 
 TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {

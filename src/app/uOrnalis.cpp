@@ -75,12 +75,9 @@ constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
 constexpr int kResizeMargin = 4;
 
+using TavoUnit::PixelFont;
 using TavoUnit::SetSlotCursor;
 using TavoUnit::SetTextColor;
-
-QFont pixelFont(const char* family, int pixels, bool bold = false, bool italic = false) {
-    return TavoUnit::PixelFont(family, pixels, bold, italic);
-}
 
 QFrame* raisedLine(QWidget* parent) {
     auto* line = new QFrame(parent);
@@ -144,7 +141,7 @@ void TfrmOrnalis::FormCreate() {
     QToolTip::setPalette(tips);
     QApplication::setApplicationDisplayName(TavoType::ProgramName);
 
-    setFont(pixelFont("MS Sans Serif", 11));
+    setFont(PixelFont("MS Sans Serif", 11));
     resize(kDesignWidth, kDesignHeight);
     if (const QScreen* screen = QGuiApplication::primaryScreen())
         move(TavoUnit::PlaceOnWorkArea(screen->availableGeometry(), kDesignWidth, kDesignHeight, 0, 0));
@@ -155,7 +152,7 @@ void TfrmOrnalis::FormCreate() {
     layout->setSpacing(0);
     captionBar_ = new TavoCaptionBar(this);
     captionBar_->setIcon(QApplication::windowIcon());
-    captionBar_->setCaptionFont(pixelFont("Trebuchet MS", 13, true), Qt::white);
+    captionBar_->setCaptionFont(PixelFont("Trebuchet MS", 13, true), Qt::white);
     TavoUnit::tSystemMenu application;
     TavoUnit::TrimMainSystemMenu(captionBar_->systemMenu(), application, true, TavoUnit::kAboutCommand);
     layout->addWidget(captionBar_);
@@ -171,7 +168,7 @@ void TfrmOrnalis::FormCreate() {
     lblMessages_ = new TRxLabel(pnlMessages_);
     lblMessages_->setObjectName(QStringLiteral("lblMessages"));
     lblMessages_->setAlignment(Qt::AlignCenter);
-    lblMessages_->setFont(pixelFont("Tahoma", 64, true));
+    lblMessages_->setFont(PixelFont("Tahoma", 64, true));
     SetTextColor(lblMessages_, QColor(0, 255, 255));
     lblMessages_->setShadowColor(0x800000);
     lblMessages_->setShadowSize(2);
@@ -193,7 +190,7 @@ void TfrmOrnalis::FormCreate() {
     lblViewer_->setObjectName(QStringLiteral("lblViewer"));
     lblViewer_->setAlignment(Qt::AlignCenter);
     lblViewer_->setWordWrap(true);
-    lblViewer_->setFont(pixelFont("Times New Roman", 64, true, true));
+    lblViewer_->setFont(PixelFont("Times New Roman", 64, true, true));
     SetTextColor(lblViewer_, QColor(0, 255, 255));
     lblViewer_->setShadowColor(0x800000);
     lblViewer_->setShadowSize(2);
@@ -226,11 +223,11 @@ void TfrmOrnalis::FormCreate() {
     row->setContentsMargins(0, 4, 0, 1);
     lblText_ = new QLabel(titleRow);
     lblText_->setObjectName(QStringLiteral("lblText"));
-    lblText_->setFont(pixelFont("MS Sans Serif", 11));
+    lblText_->setFont(PixelFont("MS Sans Serif", 11));
     SetTextColor(lblText_, QColor(128, 0, 0));
     edText_ = new QLineEdit(titleRow);
     edText_->setObjectName(QStringLiteral("edText"));
-    edText_->setFont(pixelFont("MS Sans Serif", 13));
+    edText_->setFont(PixelFont("MS Sans Serif", 13));
     edText_->setFixedHeight(24);
     SetTextColor(edText_, QColor(0, 0, 255));
     QPalette white = edText_->palette();
@@ -314,7 +311,7 @@ void TfrmOrnalis::createToolbar(QWidget* viewer) {
     toolbarPages_ = new QStackedWidget(toolbar);
     toolbarPages_->setObjectName(QStringLiteral("toolbarPages"));
     toolbarPages_->setGeometry(10, 0, 600, 26);
-    QFont bold = pixelFont("MS Sans Serif", 11, true);
+    QFont bold = PixelFont("MS Sans Serif", 11, true);
     for (int page = 0; page < 2; ++page) {
         auto* holder = new QWidget(toolbarPages_);
         holder->setObjectName(page == 0 ? QStringLiteral("pageEnglish") : QStringLiteral("pageRussian"));
@@ -370,7 +367,7 @@ void TfrmOrnalis::createStatusLine() {
     row->setSpacing(3);
     lblSize_ = new QLabel(status);
     lblSize_->setObjectName(QStringLiteral("lblSize"));
-    lblSize_->setFont(pixelFont("Tahoma", 15, true));
+    lblSize_->setFont(PixelFont("Tahoma", 15, true));
     SetTextColor(lblSize_, QColor(0, 0, 128));
     auto* separator = new QFrame(status);
     separator->setFrameShape(QFrame::VLine);
@@ -378,7 +375,7 @@ void TfrmOrnalis::createStatusLine() {
     separator->setFixedWidth(3);
     lblPath_ = new QLabel(status);
     lblPath_->setObjectName(QStringLiteral("lblPath"));
-    lblPath_->setFont(pixelFont("Times New Roman", 15));
+    lblPath_->setFont(PixelFont("Times New Roman", 15));
     SetTextColor(lblPath_, QColor(0, 0, 255));
     lblPath_->setMinimumWidth(1);
     auto* grip = new QSizeGrip(status);
@@ -920,7 +917,6 @@ void TfrmOrnalis::SaveDialogShow() {
 
 void TfrmOrnalis::SaveDialogTypeChange() {
     saveType_ = saveDialog_->filterIndex();
-    saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
     imageParams_->SelectImageParamsPage(saveType_);
 }
 
@@ -933,7 +929,6 @@ void TfrmOrnalis::SaveClick() {
         return;
     saveDialog();
     saveType_ = saveDialog_->filterIndex();
-    saveDialog_->setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[saveType_]).mid(1));
     const std::uint8_t offeredType = saveType_;
     if (saveDialog_->exec() != QDialog::Accepted) {
         // Nothing written, no parameter changed, and the next save offers what this one did.

@@ -28,6 +28,8 @@ TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     TavoUnit::SetNameFiltersAsWritten(*this, saveFilters());
+    // A name typed without an extension gets the chosen type's.
+    connect(this, &QFileDialog::filterSelected, this, &TSavePictureDialog::useTypeSuffix);
     JudgeFileTypesByName(*this);
     AttachPicturePreview(*this);
     askReplace = [this](const QString& target) {
@@ -47,6 +49,13 @@ std::uint8_t TSavePictureDialog::filterIndex() const {
 void TSavePictureDialog::setFilterIndex(std::uint8_t index) {
     if (index >= 1 && index <= saveFilters().size())
         selectNameFilter(saveFilters()[index - 1]);
+    useTypeSuffix();
+}
+
+void TSavePictureDialog::useTypeSuffix() {
+    const std::uint8_t type = filterIndex();
+    if (type >= TavoUnitGraphics::stGif && type <= TavoUnitGraphics::stPng)
+        setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[type]).mid(1));
 }
 
 QString TSavePictureDialog::chosenTarget() const {

@@ -34,4 +34,7 @@ public slots:
 
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void useTypeSuffix();
 };

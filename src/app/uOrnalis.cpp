@@ -11,6 +11,7 @@
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "controls/MenuImages.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "picture/FileTypesByName.h"
@@ -75,6 +76,7 @@ constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
 constexpr int kResizeMargin = 4;
 
+using TavoControls::MenuImage;
 using TavoUnit::PixelFont;
 using TavoUnit::SetSlotCursor;
 using TavoUnit::SetTextColor;
@@ -106,13 +108,6 @@ const ToolButton kToolButtons[5] = {
 };
 
 } // namespace
-
-QIcon TfrmOrnalis::MenuImage(int index) {
-    static const QPixmap strip(QStringLiteral(":/images/menu.png"));
-    if (strip.isNull() || index < 0 || index >= strip.width() / 16)
-        return {};
-    return QIcon(strip.copy(index * 16, 0, 16, 16));
-}
 
 TfrmOrnalis::TfrmOrnalis(tProgramContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("frmOrnalis"));

@@ -86,9 +86,6 @@ public:
     QMenu* pmText() const { return pmText_; }
     QLabel* lblMessages() const;
 
-    // The menu images, 0 to 37.
-    static QIcon MenuImage(int index);
-
 protected:
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

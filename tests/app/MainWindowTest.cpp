@@ -3,6 +3,7 @@
 #include "app/uOrnalis.h"
 #include "common/FileDate.h"
 #include "controls/TavoCaptionBar.h"
+#include "controls/MenuImages.h"
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
@@ -283,7 +284,7 @@ TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
     EXPECT_EQ(window->action("pm_0")->text(), QStringLiteral("Custom..."));
     EXPECT_EQ(window->action("pmBorder")->text(), QStringLiteral("Set the color of the  \u201CBorder\u201D"));
     // Centred and below by default: those items carry the green ball.
-    const QImage ball = TfrmOrnalis::MenuImage(10).pixmap(16, 16).toImage();
+    const QImage ball = TavoControls::MenuImage(10).pixmap(16, 16).toImage();
     EXPECT_EQ(window->action("pmCenter")->icon().pixmap(16, 16).toImage(), ball);
     EXPECT_EQ(window->action("pmBelow")->icon().pixmap(16, 16).toImage(), ball);
     EXPECT_NE(window->action("pmLeft")->icon().pixmap(16, 16).toImage(), ball);

@@ -3,15 +3,16 @@
 #include "app/OrnalisApplication.h"
 #include "app/ProgramContext.h"
 #include "app/SingleInstance.h"
-#include "app/TavoType.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
 #include "common/AppPaths.h"
 #include "common/CodePage.h"
 #include "common/ErrorBox.h"
 #include "common/Sound.h"
-#include "common/SystemMessageService.h"
+#include "common/TavoType.h"
 #include "controls/TavoCursorSlots.h"
+#include "dialogs/SystemMessageService.h"
+#include "settings/LangText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -71,7 +72,9 @@ int Run(int argc, char** argv) {
 
     uData::tSettingsFile settingsFile(AppPaths::settingsPath(executable));
     uData::tProgramSettings settings;
-    settingsFile.LoadSettings(settings, TavoUnit::DetectCodePageClass());
+    const std::uint8_t codePageClass = TavoUnit::DetectCodePageClass();
+    TavoLanguage::setCodePageClass(codePageClass);
+    settingsFile.LoadSettings(settings, codePageClass);
 
     TavoType::LogFileName = AppPaths::logPath(executable);
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/TitleCommandLine.h"
-#include "picture/ImageParams.h"
+#include "settings/ImageParams.h"
 
 #include <QString>
 

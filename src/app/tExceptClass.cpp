@@ -1,8 +1,8 @@
 #include "app/tExceptClass.h"
 
-#include "app/TavoType.h"
 #include "common/ErrorBox.h"
 #include "common/MessageService.h"
+#include "common/TavoType.h"
 
 #include <QDir>
 #include <QFile>

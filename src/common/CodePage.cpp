@@ -1,7 +1,5 @@
 #include "common/CodePage.h"
 
-#include "settings/LangText.h"
-
 #include <QLocale>
 #include <QStringList>
 
@@ -36,9 +34,7 @@ tCodePages CodePagesOfLocale(const QString& localeName) {
 
 std::uint8_t DetectCodePageClass() {
     const tCodePages pages = CodePagesOfLocale(QLocale::system().name());
-    const std::uint8_t value = CodePageClassOf(pages.ansi, pages.oem);
-    TavoLanguage::setCodePageClass(value);
-    return value;
+    return CodePageClassOf(pages.ansi, pages.oem);
 }
 
 } // namespace TavoUnit

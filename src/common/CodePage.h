@@ -19,7 +19,7 @@ std::uint8_t CodePageClassOf(int ansi, int oem);
 // Linux has no OEM page.
 tCodePages CodePagesOfLocale(const QString& localeName);
 
-// Classifies the user's locale and stores the class for the rest of the run.
+// Classifies the user's locale (the start-up keeps the class for the rest of the run).
 std::uint8_t DetectCodePageClass();
 
 } // namespace TavoUnit

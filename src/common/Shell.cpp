@@ -1,15 +1,9 @@
 #include "common/Shell.h"
 
-#include "app/TavoType.h"
-#include "common/FileProperties.h"
 #include "common/MessageService.h"
-#include "dialogs/TfrmFileProperties.h"
-#include "settings/TavoLanguage.h"
+#include "common/TavoType.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
 #include <QDesktopServices>
-#include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QUrl>
@@ -24,17 +18,6 @@ QUrl urlOf(const QString& target) {
     if (scheme.match(target).hasMatch())
         return QUrl(target, QUrl::TolerantMode);
     return QUrl::fromLocalFile(QFileInfo(target).absoluteFilePath());
-}
-
-bool askFileManager(const QString& path) {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected())
-        return false;
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
-        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
-    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
-    return bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
 }
 
 } // namespace
@@ -61,22 +44,6 @@ void SendMailTo(MessageService& messages, const QString& address) {
 void OpenLink(MessageService& messages, const QString& url) {
     if (!url.isEmpty())
         OpenDocument(messages, url);
-}
-
-void ShowFileProperties(MessageService& messages, const QString& path) {
-    switch (CheckPropertiesTarget(path)) {
-    case tPropertiesTarget::FileNotFound:
-        messages.ShowMsgBox(Lang(TavoLanguage::txtFileNotFound), 1);
-        return;
-    case tPropertiesTarget::PathNotFound:
-        messages.ShowMsgBox(Lang(TavoLanguage::txtPathNotFound), 1);
-        return;
-    case tPropertiesTarget::File:
-    case tPropertiesTarget::Folder:
-        break;
-    }
-    if (!askFileManager(path))
-        TfrmFileProperties::showFor(path);
 }
 
 } // namespace TavoUnit

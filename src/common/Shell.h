@@ -19,9 +19,4 @@ void SendMailTo(MessageService& messages, const QString& address);
 // Opens a web address; nothing for an empty one.
 void OpenLink(MessageService& messages, const QString& url);
 
-// The file manager's Properties of a file, or of a folder when the path ends in '/'.
-// A blank or missing path is reported in the message box; otherwise the file manager is asked
-// over D-Bus and, when none answers, the program's own properties window opens.
-void ShowFileProperties(MessageService& messages, const QString& path);
-
 } // namespace TavoUnit

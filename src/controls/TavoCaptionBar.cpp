@@ -1,6 +1,6 @@
 #include "controls/TavoCaptionBar.h"
 
-#include "app/TavoType.h"
+#include "common/TavoType.h"
 #include "common/WindowPlacement.h"
 
 #include <QGuiApplication>

@@ -1,15 +1,20 @@
 #include "dialogs/TfrmFileProperties.h"
 
+#include "common/FileProperties.h"
+#include "common/MessageService.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 namespace {
@@ -83,3 +88,38 @@ void TfrmFileProperties::initGui(const QString& path) {
     layout->addLayout(form);
     layout->addWidget(buttons);
 }
+
+namespace TavoUnit {
+
+namespace {
+
+bool askFileManager(const QString& path) {
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
+        QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItemProperties"));
+    call << QStringList{QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString()} << QString();
+    return bus.call(call, QDBus::Block, 3000).type() == QDBusMessage::ReplyMessage;
+}
+
+} // namespace
+
+void ShowFileProperties(MessageService& messages, const QString& path) {
+    switch (CheckPropertiesTarget(path)) {
+    case tPropertiesTarget::FileNotFound:
+        messages.ShowMsgBox(Lang(TavoLanguage::txtFileNotFound), 1);
+        return;
+    case tPropertiesTarget::PathNotFound:
+        messages.ShowMsgBox(Lang(TavoLanguage::txtPathNotFound), 1);
+        return;
+    case tPropertiesTarget::File:
+    case tPropertiesTarget::Folder:
+        break;
+    }
+    if (!askFileManager(path))
+        TfrmFileProperties::showFor(path);
+}
+
+} // namespace TavoUnit

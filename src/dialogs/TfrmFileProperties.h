@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class MessageService;
 class QFormLayout;
 
 // A small properties window of the program's own, for desktops whose file manager offers none
@@ -17,3 +18,12 @@ public:
 private:
     void initGui(const QString& path);
 };
+
+namespace TavoUnit {
+
+// The file manager's Properties of a file, or of a folder when the path ends in '/'.
+// A blank or missing path is reported in the message box; otherwise the file manager is asked
+// over D-Bus and, when none answers, the program's own properties window opens.
+void ShowFileProperties(MessageService& messages, const QString& path);
+
+} // namespace TavoUnit

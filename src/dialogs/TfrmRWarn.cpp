@@ -1,11 +1,11 @@
 #include "dialogs/TfrmRWarn.h"
 
-#include "app/TavoType.h"
-#include "common/WindowHelpers.h"
+#include "common/TavoType.h"
 #include "common/WindowPlacement.h"
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "controls/WindowHelpers.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
 #include "title/TextMeasure.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "picture/ImageParams.h"
 #include "picture/PictureSource.h"
 #include "picture/RowGate.h"
+#include "settings/ImageParams.h"
 
 #include <QIODevice>
 #include <QImage>

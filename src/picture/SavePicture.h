@@ -1,7 +1,7 @@
 #pragma once
 
-#include "picture/ImageParams.h"
 #include "picture/RowGate.h"
+#include "settings/ImageParams.h"
 
 #include <QIODevice>
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "picture/TSavePictureDialog.h"
 
-#include "common/WindowHelpers.h"
+#include "controls/WindowHelpers.h"
 #include "picture/FileTypesByName.h"
 #include "picture/PicturePreview.h"
 #include "picture/SavePicture.h"

@@ -1,9 +1,9 @@
 #include "picture/TfrmRImgPrm.h"
 
-#include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "controls/WindowHelpers.h"
 #include "settings/LangText.h"
 #include "settings/TavoImageParametersTexts.h"
 #include "settings/TavoLanguage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/ImageParams.h"
+#include "settings/ImageParams.h"
 #include "title/TitleSettings.h"
 
 #include <QString>

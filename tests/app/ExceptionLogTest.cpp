@@ -1,5 +1,5 @@
-#include "app/TavoType.h"
 #include "app/tExceptClass.h"
+#include "common/TavoType.h"
 
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"

@@ -1,9 +1,9 @@
-#include "app/TavoType.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
 #include "common/FileDate.h"
-#include "controls/TavoCaptionBar.h"
+#include "common/TavoType.h"
 #include "controls/MenuImages.h"
+#include "controls/TavoCaptionBar.h"
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
@@ -296,7 +296,7 @@ TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
 
 #include "picture/PictureErrors.h"
 #include "picture/SavePicture.h"
-#include "title/TPreviewPanel.h"
+#include "picture/TPreviewPanel.h"
 #include "title/TitleLayout.h"
 
 #include "support/Pictures.h"

@@ -1,6 +1,6 @@
 #include "common/Shell.h"
 
-#include "app/TavoType.h"
+#include "common/TavoType.h"
 #include "dialogs/TfrmFileProperties.h"
 #include "settings/LangText.h"
 #include "support/RecordingMessages.h"

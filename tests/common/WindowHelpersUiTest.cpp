@@ -1,5 +1,5 @@
-#include "common/WindowHelpers.h"
 #include "controls/TavoHoverControls.h"
+#include "controls/WindowHelpers.h"
 
 #include <QApplication>
 #include <QComboBox>

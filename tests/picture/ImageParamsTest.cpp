@@ -1,6 +1,6 @@
-#include "common/WindowHelpers.h"
 #include "common/WindowPlacement.h"
 #include "controls/TavoHoverControls.h"
+#include "controls/WindowHelpers.h"
 #include "picture/TavoImageParameters.h"
 #include "picture/TfrmRImgPrm.h"
 #include "settings/LangText.h"

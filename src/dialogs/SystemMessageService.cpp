@@ -1,7 +1,7 @@
-#include "common/SystemMessageService.h"
+#include "dialogs/SystemMessageService.h"
 
-#include "app/TavoType.h"
 #include "common/ErrorBox.h"
+#include "common/TavoType.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"

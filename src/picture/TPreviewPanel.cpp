@@ -1,4 +1,4 @@
-#include "title/TPreviewPanel.h"
+#include "picture/TPreviewPanel.h"
 
 #include "picture/Render.h"
 #include "title/TextMeasure.h"

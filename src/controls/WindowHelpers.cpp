@@ -1,4 +1,4 @@
-#include "common/WindowHelpers.h"
+#include "controls/WindowHelpers.h"
 
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"

@@ -2,6 +2,8 @@
 
 #include "settings/uData.h"
 
+#include <QDate>
+
 class MessageService;
 class tExceptClass;
 
@@ -11,4 +13,6 @@ struct tProgramContext {
     uData::tProgramSettings& settings;
     MessageService& messages;
     tExceptClass& logger;
+    // The local date when the program started (the border dialog's season).
+    QDate startDate = QDate::currentDate();
 };

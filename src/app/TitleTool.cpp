@@ -3,8 +3,8 @@
 #include "common/FileDate.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/Render.h"
 #include "picture/SavePicture.h"
+#include "picture/TitleDocument.h"
 #include "title/TitleLayout.h"
 
 #include <QDir>
@@ -21,9 +21,12 @@ using namespace TavoUnitGraphics;
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                        const tTitleSettings& settings, const QString& title, const tImageParams& params) {
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
-    const QFont font = TitleFont(settings);
-    const tTitleLayout layout = LayoutTitle(source->size(), settings, font, title);
-    QImage canvas = RenderTitleFrame(layout, settings, font, title);
+    // The same document the window saves from, with the picture decoded straight into its place.
+    tTitleSettings look = settings;
+    tTitleDocument document(look);
+    document.setTitle(title);
+    const tTitleLayout layout = document.layoutFor(source->size());
+    QImage canvas = document.composeFrame(layout);
     if (layout.picture.isEmpty()) {
         SavePictureFile(std::move(canvas), saveType, params, target);
         return;

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include "common/ErrorLogService.h"
+
 #include <exception>
 
 class MessageService;
@@ -34,11 +36,11 @@ QString ErrorMessage(const std::exception_ptr& error);
 
 // The handler of errors that no command handled: one line in the log, then an error box,
 // and the program goes on.
-class tExceptClass {
+class tExceptClass : public ErrorLogService {
 public:
     tExceptClass(MessageService& messages, QString logPath, QString executableName);
 
-    void LogException(const std::exception_ptr& error);
+    void LogException(const std::exception_ptr& error) override;
     void LogException(const QString& className, const QString& message, quintptr address = 0);
 
     // Who to call, shown under every error.

@@ -1,10 +1,12 @@
 #include "app/uOrnalis.h"
 
+// BORDER #include "app/BorderCommand.h"
+#include "app/MainMenus.h"
+#include "app/OpenCommand.h"
+#include "app/SaveCommand.h"
+#include "app/TitleCommands.h"
 #include "app/tExceptClass.h"
-#include "common/CodePage.h"
-#include "common/FileDate.h"
-#include "common/MessageService.h"
-#include "common/Shell.h"
+#include "common/ErrorLogService.h"
 #include "common/TavoType.h"
 #include "common/WindowPlacement.h"
 #include "controls/MenuImages.h"
@@ -15,35 +17,27 @@
 #include "dialogs/TfrmFileProperties.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/FileTypesByName.h"
-#include "picture/PictureErrors.h"
-#include "picture/PicturePreview.h"
-#include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
 #include "picture/TPreviewPanel.h"
-#include "picture/TSavePictureDialog.h"
-#include "picture/TavoImageParameters.h"
+#include "picture/TitleDocument.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
-#include "title/StandardColors.h"
+#include "title/TColorChooserDialog.h"
+#include "title/TFontDialog.h"
 #include "title/TextMeasure.h"
-#include "title/TitleLayout.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QEventLoop>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLibraryInfo>
 #include <QLineEdit>
-#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPropertyAnimation>
 #include <QScreen>
 #include <QScrollArea>
@@ -51,23 +45,10 @@
 #include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTimer>
-#include <QToolButton>
 #include <QToolTip>
 #include <QTranslator>
 #include <QVBoxLayout>
 #include <QWindow>
-
-using TavoLanguage::txtAbout;
-using TavoLanguage::txtEnglish;
-using TavoLanguage::txtExit;
-using TavoLanguage::txtFile;
-using TavoLanguage::txtHelp;
-using TavoLanguage::txtLanguage;
-using TavoLanguage::txtOpen;
-using TavoLanguage::txtProperties;
-using TavoLanguage::txtRussian;
-using TavoLanguage::txtSave;
-using TavoLanguage::txtShowWarnings;
 
 namespace {
 
@@ -76,8 +57,10 @@ constexpr int kDesignHeight = 444;
 constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
 constexpr int kResizeMargin = 4;
+constexpr int kPreviewMargin = 2; // the preview panel's two bevels round the border panel
+constexpr int kCloseWarning = 0;  // the warning's kind for closing, and its caption size
+constexpr int kWarningCaptionSize = 14;
 
-using TavoControls::MenuImage;
 using TavoUnit::PixelFont;
 using TavoUnit::SetSlotCursor;
 using TavoUnit::SetTextColor;
@@ -90,23 +73,58 @@ QFrame* raisedLine(QWidget* parent) {
     return line;
 }
 
-// The toolbar buttons: name, caption, hint, image, colour; English widths, Russian widths.
-struct ToolButton {
-    const char* name;
-    const tLangText* caption;
-    const tLangText* hint;
-    int image;
-    QColor color;
-    int widthEnglish, widthRussian;
+// The big shadowed cyan text of the "please wait" page and of the empty viewer.
+TRxLabel* bigLabel(QWidget* parent, const char* name, const QFont& font) {
+    auto* label = new TRxLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setAlignment(Qt::AlignCenter);
+    label->setFont(font);
+    SetTextColor(label, QColor(0, 255, 255));
+    label->setShadowColor(0x800000);
+    label->setShadowSize(2);
+    label->setShadowPos(TRxLabel::ShadowPos::UpperRight);
+    return label;
+}
+
+// The preview panel: a raised outer and a lowered inner bevel of one pixel each.
+class TPreviewFrame : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        const QRect outer = rect().adjusted(0, 0, -1, -1);
+        const QRect inner = outer.adjusted(1, 1, -1, -1);
+        const QColor light = palette().color(QPalette::Light);
+        const QColor dark = palette().color(QPalette::Dark);
+        const auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
+            p.setPen(topLeft);
+            p.drawLine(r.topLeft(), r.topRight());
+            p.drawLine(r.topLeft(), r.bottomLeft());
+            p.setPen(bottomRight);
+            p.drawLine(r.bottomLeft(), r.bottomRight());
+            p.drawLine(r.topRight(), r.bottomRight());
+        };
+        bevel(outer, light, dark);
+        bevel(inner, dark, light);
+    }
 };
 
-const ToolButton kToolButtons[5] = {
-    {"btnExit", &TavoLanguage::txtExit, &TavoLanguage::txtExitHint, 0, QColor(255, 0, 0), 58, 68},
-    {"btnOpen", &TavoLanguage::txtOpen, &TavoLanguage::txtOpenHint, 4, QColor(0, 0, 255), 68, 88},
-    {"btnText", &uData::txtText, &uData::txtTextHint, 18, QColor(128, 0, 128), 58, 68},
-    {"btnEdge", &uData::txtBorder, &uData::txtBorderHint, 9, QColor(128, 128, 0), 68, 78},
-    {"btnSave", &TavoLanguage::txtSave, &TavoLanguage::txtSaveHint, 5, QColor(0, 0, 128), 68, 98},
-};
+const tLangText* workModeMessage(tWorkMode mode) {
+    switch (mode) {
+    case tWorkMode::Loading:
+        return &TavoLanguage::txtLoading;
+    case tWorkMode::Saving:
+        return &TavoLanguage::txtSaving;
+    case tWorkMode::Forming:
+        return &TavoLanguage::txtFormation;
+    case tWorkMode::Closing:
+        return &TavoLanguage::txtFinalization;
+    default:
+        return nullptr;
+    }
+}
 
 } // namespace
 
@@ -117,12 +135,20 @@ TfrmOrnalis::TfrmOrnalis(tProgramContext& context, QWidget* parent) : QWidget(pa
 
 TfrmOrnalis::~TfrmOrnalis() = default;
 
+ErrorLogService& TfrmOrnalis::errorLog() const {
+    return context_.logger;
+}
+
 QAction* TfrmOrnalis::action(const char* name) const {
-    return findChild<QAction*>(QString::fromLatin1(name));
+    return menus_->action(name);
 }
 
 QLabel* TfrmOrnalis::lblMessages() const {
     return lblMessages_;
+}
+
+const QString& TfrmOrnalis::sourcePath() const {
+    return document_->sourcePath();
 }
 
 void TfrmOrnalis::FormCreate() {
@@ -143,6 +169,9 @@ void TfrmOrnalis::FormCreate() {
         move(TavoUnit::PlaceOnWorkArea(screen->availableGeometry(), kDesignWidth, kDesignHeight, 0, 0));
     setMinimumSize(kMinWidth, kMinHeight);
 
+    document_ = new tTitleDocument(context_.settings.Title, this);
+    menus_ = new tMainMenus(*this);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     layout->setSpacing(0);
@@ -152,45 +181,44 @@ void TfrmOrnalis::FormCreate() {
     TavoUnit::tSystemMenu application;
     TavoUnit::TrimMainSystemMenu(captionBar_->systemMenu(), application, true, TavoUnit::kAboutCommand);
     layout->addWidget(captionBar_);
-
-    createMenus();
-    layout->addWidget(menuBar_);
+    layout->addWidget(menus_->menuBar());
     layout->addWidget(raisedLine(this));
 
     pages_ = new QStackedWidget(this);
     pages_->setObjectName(QStringLiteral("pageHolder"));
     pnlMessages_ = new QWidget(pages_);
     pnlMessages_->setObjectName(QStringLiteral("pnlMessages"));
-    lblMessages_ = new TRxLabel(pnlMessages_);
-    lblMessages_->setObjectName(QStringLiteral("lblMessages"));
-    lblMessages_->setAlignment(Qt::AlignCenter);
-    lblMessages_->setFont(PixelFont("Tahoma", 64, true));
-    SetTextColor(lblMessages_, QColor(0, 255, 255));
-    lblMessages_->setShadowColor(0x800000);
-    lblMessages_->setShadowSize(2);
-    lblMessages_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
+    lblMessages_ = bigLabel(pnlMessages_, "lblMessages", PixelFont("Tahoma", 64, true));
     lblMessages_->setCursor(Qt::ArrowCursor);
     auto* messagesLayout = new QVBoxLayout(pnlMessages_);
     messagesLayout->addWidget(lblMessages_);
+    pages_->addWidget(pnlMessages_);
+    pages_->addWidget(createViewer());
+    layout->addWidget(pages_, 1);
+    createStatusLine();
 
+    open_ = new tOpenCommand(*this);
+    save_ = new tSaveCommand(*this);
+    title_ = new tTitleCommands(*this, std::make_unique<tFontDialogChooser>(),
+                                std::make_unique<tColorChooserDialog>(context_.settings.Title.Background));
+    // BORDER border_ = new tBorderCommand(*this, title_->colors());
+    connectCommands();
+    InitMainWindow();
+}
+
+QWidget* TfrmOrnalis::createViewer() {
     pnlViewer_ = new QWidget(pages_);
     pnlViewer_->setObjectName(QStringLiteral("pnlViewer"));
     auto* viewerLayout = new QVBoxLayout(pnlViewer_);
     viewerLayout->setContentsMargins(0, 0, 0, 0);
     viewerLayout->setSpacing(0);
-    createToolbar(pnlViewer_);
+    menus_->toolbar()->setParent(pnlViewer_);
+    viewerLayout->addWidget(menus_->toolbar());
     viewerLayout->addWidget(raisedLine(pnlViewer_));
 
     auto* area = new QStackedWidget(pnlViewer_);
-    lblViewer_ = new TRxLabel(area);
-    lblViewer_->setObjectName(QStringLiteral("lblViewer"));
-    lblViewer_->setAlignment(Qt::AlignCenter);
+    lblViewer_ = bigLabel(area, "lblViewer", PixelFont("Times New Roman", 64, true, true));
     lblViewer_->setWordWrap(true);
-    lblViewer_->setFont(PixelFont("Times New Roman", 64, true, true));
-    SetTextColor(lblViewer_, QColor(0, 255, 255));
-    lblViewer_->setShadowColor(0x800000);
-    lblViewer_->setShadowSize(2);
-    lblViewer_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
 
     pnlGeneralPanel_ = new QWidget(area);
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));
@@ -202,17 +230,14 @@ void TfrmOrnalis::FormCreate() {
     scroll_->horizontalScrollBar()->setSingleStep(256);
     scroll_->verticalScrollBar()->setSingleStep(256);
     // The preview panel with its bevels and, 2 pixels in, the border panel.
-    auto* preview = new QFrame;
-    preview->setObjectName(QStringLiteral("pnlPreview"));
-    preview->setFrameShape(QFrame::Panel);
-    preview->setFrameShadow(QFrame::Raised);
-    preview->setLineWidth(1);
-    pnlPreview_ = preview;
-    pnlBorder_ = new TPreviewPanel(pnlPreview_);
-    pnlBorder_->move(2, 2);
+    pnlPreview_ = new TPreviewFrame;
+    pnlPreview_->setObjectName(QStringLiteral("pnlPreview"));
+    pnlBorder_ = new TPreviewPanel(*document_, pnlPreview_);
+    pnlBorder_->move(kPreviewMargin, kPreviewMargin);
     scroll_->setWidget(pnlPreview_);
     scroll_->setWidgetResizable(false);
     general->addWidget(scroll_, 1);
+
     auto* titleRow = new QWidget(pnlGeneralPanel_);
     titleRow->setFixedHeight(29);
     auto* row = new QHBoxLayout(titleRow);
@@ -225,7 +250,6 @@ void TfrmOrnalis::FormCreate() {
     edText_->setObjectName(QStringLiteral("edText"));
     edText_->setFont(PixelFont("MS Sans Serif", 13));
     edText_->setFixedHeight(24);
-    SetTextColor(edText_, QColor(0, 0, 255));
     QPalette white = edText_->palette();
     white.setColor(QPalette::Base, Qt::white);
     white.setColor(QPalette::Text, QColor(0, 0, 255));
@@ -245,111 +269,7 @@ void TfrmOrnalis::FormCreate() {
     area->addWidget(lblViewer_);
     area->addWidget(pnlGeneralPanel_);
     viewerLayout->addWidget(area, 1);
-
-    pages_->addWidget(pnlMessages_);
-    pages_->addWidget(pnlViewer_);
-    layout->addWidget(pages_, 1);
-    createStatusLine();
-    createTitleMenu();
-
-    InitMainWindow();
-}
-
-void TfrmOrnalis::createMenus() {
-    menuBar_ = new QMenuBar(this);
-    menuBar_->setObjectName(QStringLiteral("MainMenu"));
-    menuBar_->setNativeMenuBar(false);
-    const auto item = [this](QMenu* menu, const char* name, int image) {
-        QAction* action = menu->addAction(MenuImage(image), QString());
-        action->setObjectName(QString::fromLatin1(name));
-        return action;
-    };
-    mnFile_ = menuBar_->addMenu(QString());
-    mnFile_->setObjectName(QStringLiteral("mnFile"));
-    QAction* openItem = item(mnFile_, "mnOpen", 4);
-    openItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    connect(openItem, &QAction::triggered, this, [this] { OpenClick(); });
-    QAction* saveItem = item(mnFile_, "mnSave", 5);
-    saveItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
-    connect(saveItem, &QAction::triggered, this, &TfrmOrnalis::SaveClick);
-    mnFile_->addSeparator();
-    connect(item(mnFile_, "mnProperties", 7), &QAction::triggered, this, &TfrmOrnalis::mnPropertiesClick);
-    mnFile_->addSeparator();
-    QAction* exit = item(mnFile_, "mnExit", 0);
-    exit->setShortcut(QKeySequence(Qt::ALT | Qt::Key_F4));
-    connect(exit, &QAction::triggered, this, &QWidget::close);
-
-    mnLanguage_ = menuBar_->addMenu(QString());
-    mnLanguage_->setObjectName(QStringLiteral("mnLanguage"));
-    connect(item(mnLanguage_, "mnEnglish", 2), &QAction::triggered, this, [this] { LanguageClick(0); });
-    connect(item(mnLanguage_, "mnRussian", 3), &QAction::triggered, this, [this] { LanguageClick(1); });
-
-    mnHelp_ = menuBar_->addMenu(QString());
-    mnHelp_->setObjectName(QStringLiteral("mnHelp"));
-    connect(item(mnHelp_, "mnShow", 10), &QAction::triggered, this, &TfrmOrnalis::mnShowClick);
-    mnHelp_->addSeparator();
-    connect(item(mnHelp_, "mnAbout", 1), &QAction::triggered, this, [] { TavoType::CallAboutProc(); });
-    SetSlotCursor(menuBar_, TavoCursor::crHand3D);
-    TavoUnit::RightJustifyMenuItem(*menuBar_, *mnHelp_, true);
-    if (auto* corner = qobject_cast<QMenuBar*>(menuBar_->cornerWidget(Qt::TopRightCorner)))
-        SetSlotCursor(corner, TavoCursor::crHand3D);
-}
-
-void TfrmOrnalis::createToolbar(QWidget* viewer) {
-    auto* toolbar = new QWidget(viewer);
-    toolbar->setObjectName(QStringLiteral("toolbar"));
-    toolbar->setFixedHeight(26);
-    auto* grip = new QFrame(toolbar);
-    grip->setGeometry(3, 1, 4, 24);
-    grip->setFrameShape(QFrame::Panel);
-    grip->setFrameShadow(QFrame::Raised);
-
-    toolbarPages_ = new QStackedWidget(toolbar);
-    toolbarPages_->setObjectName(QStringLiteral("toolbarPages"));
-    toolbarPages_->setGeometry(10, 0, 600, 26);
-    QFont bold = PixelFont("MS Sans Serif", 11, true);
-    for (int page = 0; page < 2; ++page) {
-        auto* holder = new QWidget(toolbarPages_);
-        holder->setObjectName(page == 0 ? QStringLiteral("pageEnglish") : QStringLiteral("pageRussian"));
-        int x = 0;
-        for (std::size_t i = 0; i < 5; ++i) {
-            const ToolButton& b = kToolButtons[i];
-            auto* button = new QToolButton(holder);
-            button->setObjectName(QString::fromLatin1(b.name) +
-                                  (page == 0 ? QStringLiteral("_E") : QStringLiteral("_R")));
-            button->move(x, 2);
-            const int width = page == 0 ? b.widthEnglish : b.widthRussian;
-            x += width + 2;
-            if (page == 0) {
-                button->setAutoRaise(true);
-                button->setFont(bold);
-                SetTextColor(button, b.color);
-                button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-                button->setIcon(MenuImage(b.image));
-                button->setFixedSize(width, 22);
-                button->setText(b.caption->text(0));
-                TavoUnit::SetHint(button, b.hint->text(0));
-                SetSlotCursor(button, TavoCursor::crHand3D);
-                english_[i] = button;
-            } else {
-                TavoUnit::CopySpeedButton(*button, *english_[i], b.caption->text(1), b.hint->text(1));
-                button->setFixedSize(width, 22);
-                russian_[i] = button;
-            }
-            auto* separator = new QFrame(holder);
-            separator->setFrameShape(QFrame::VLine);
-            separator->setFrameShadow(QFrame::Sunken);
-            separator->setGeometry(x - 2, 2, 2, 22);
-            if (i >= 2)
-                modeSeparators_.push_back(separator);
-        }
-        toolbarPages_->addWidget(holder);
-    }
-    connect(english_[0], &QToolButton::clicked, this, &QWidget::close);
-    connect(english_[2], &QToolButton::clicked, this, &TfrmOrnalis::btnTextClick);
-    connect(english_[1], &QToolButton::clicked, this, [this] { OpenClick(); });
-    connect(english_[4], &QToolButton::clicked, this, &TfrmOrnalis::SaveClick);
-    viewer->layout()->addWidget(toolbar);
+    return pnlViewer_;
 }
 
 void TfrmOrnalis::createStatusLine() {
@@ -383,62 +303,31 @@ void TfrmOrnalis::createStatusLine() {
     layout()->addWidget(status);
 }
 
-void TfrmOrnalis::createTitleMenu() {
-    pmText_ = new QMenu(this);
-    pmText_->setObjectName(QStringLiteral("pmText"));
-    const auto item = [](QMenu* menu, const char* name, int image, int tag) {
-        QAction* action = menu->addAction(MenuImage(image), QString());
-        action->setObjectName(QString::fromLatin1(name));
-        action->setData(tag);
-        return action;
+void TfrmOrnalis::connectCommands() {
+    ErrorLogService& log = errorLog();
+    // Every entry catches: no error leaves a command through Qt's signal machinery.
+    const auto guarded = [this, &log](auto signal, auto body) {
+        connect(menus_, signal, this, [&log, body] { RunGuarded(log, body); });
     };
-    item(pmText_, "pmFont", 6, 0);
-    QMenu* alignment = pmText_->addMenu(MenuImage(11), QString());
-    alignment->menuAction()->setObjectName(QStringLiteral("pmAlignment"));
-    item(alignment, "pmLeft", 12, 0);
-    item(alignment, "pmCenter", 14, 2);
-    item(alignment, "pmRight", 13, 1);
-    QMenu* location = pmText_->addMenu(MenuImage(15), QString());
-    location->menuAction()->setObjectName(QStringLiteral("pmLocation"));
-    item(location, "pmAbove", 16, 0);
-    item(location, "pmBelow", 17, 1);
-    QMenu* background = pmText_->addMenu(MenuImage(8), QString());
-    background->menuAction()->setObjectName(QStringLiteral("pmBackground"));
-    QMenu* colors = background->addMenu(MenuImage(20), QString());
-    colors->menuAction()->setObjectName(QStringLiteral("pmColor"));
-    for (int n = 0; n <= 16; ++n)
-        item(colors, QStringLiteral("pm_%1").arg(n).toLatin1().constData(), 20 + n,
-             n == 0 ? -2 : StandardColors[std::size_t(n - 1)]);
-    item(background, "pmBorder", 20, 0);
-    item(pmText_, "pmDefault", 19, 0);
-    SetSlotCursor(pmText_, TavoCursor::crHand3D);
+    guarded(&tMainMenus::openClicked, [this] { OpenClick(); });
+    guarded(&tMainMenus::saveClicked, [this] { SaveClick(); });
+    guarded(&tMainMenus::propertiesClicked, [this] { mnPropertiesClick(); });
+    guarded(&tMainMenus::showWarningsClicked, [this] { mnShowClick(); });
+    guarded(&tMainMenus::aboutClicked, [] { TavoType::CallAboutProc(); });
+    connect(menus_, &tMainMenus::exitClicked, this, &QWidget::close);
+    connect(menus_, &tMainMenus::languageClicked, this,
+            [this, &log](int tag) { RunGuarded(log, [this, tag] { LanguageClick(tag); }); });
 }
 
 void TfrmOrnalis::InitMainWindow() {
     // The first start creates the settings file. A refused write is reported, and set-up goes on.
-    if (!context_.settingsFile.existedAtStart()) {
-        try {
-            context_.settingsFile.SaveLanguageSetting(context_.settings);
-        } catch (const uData::SettingsWriteError&) {
-            context_.logger.LogException(std::current_exception());
-        }
-    }
+    if (!context_.settingsFile.existedAtStart())
+        RunGuarded(context_.logger, [this] { context_.settingsFile.SaveLanguageSetting(context_.settings); });
     context_.settingsFile.LoadImageParams(context_.settings);
     modified_ = false;
 
-    imageParams_ = std::make_unique<TavoImageParameters::tImageParamsPanel>(
-        context_.settings, context_.settingsFile, [this](bool busy) { busy_ = busy; });
-
-    mnLanguage_->menuAction()->setVisible(TavoLanguage::codePageClass() != 2);
-    setShowImage();
-
-    // The title menu's marks: the chosen alignment and location show the green ball.
-    const tTitleSettings& t = context_.settings.Title;
-    for (const auto& [name, image, tag] :
-         {std::tuple{"pmLeft", 12, 0}, std::tuple{"pmRight", 13, 1}, std::tuple{"pmCenter", 14, 2}})
-        action(name)->setIcon(MenuImage((t.Alignment & 0xFF) == tag ? 10 : image));
-    action("pmAbove")->setIcon(MenuImage(t.Location == 0 ? 10 : 16));
-    action("pmBelow")->setIcon(MenuImage(t.Location != 0 ? 10 : 17));
+    action("mnLanguage")->setVisible(TavoLanguage::codePageClass() != 2);
+    ShowWarningsMark();
 
     SetSlotCursor(this, TavoCursor::crArrow3D);
     SetSlotCursor(lblViewer_, TavoCursor::crWait3D);
@@ -448,65 +337,31 @@ void TfrmOrnalis::InitMainWindow() {
     ApplyLanguage();
 }
 
-void TfrmOrnalis::setShowImage() {
-    action("mnShow")->setIcon(MenuImage(context_.settings.Show ? 10 : 37));
+void TfrmOrnalis::ShowWarningsMark() {
+    action("mnShow")->setIcon(TavoControls::MenuImage(context_.settings.Show ? 10 : 37));
 }
 
 void TfrmOrnalis::ApplyLanguage() {
     const bool russian = context_.settings.Language;
     TavoLanguage::setLanguageIndex(russian ? 1 : 0);
-    const QString suffix = russian ? QString(8, QLatin1Char(' ')) : QString();
     captionBar_->setCaption(Lang(uData::txtProgramTitle));
     useQtTexts(russian);
-
-    mnFile_->setTitle(Lang(txtFile));
-    action("mnOpen")->setText(Lang(txtOpen));
-    action("mnSave")->setText(Lang(txtSave));
-    action("mnProperties")->setText(Lang(txtProperties) + suffix);
-    action("mnExit")->setText(Lang(txtExit));
-    mnLanguage_->setTitle(Lang(txtLanguage));
-    action("mnEnglish")->setText(Lang(txtEnglish));
-    action("mnEnglish")->setEnabled(russian);
-    action("mnRussian")->setText(Lang(txtRussian));
-    action("mnRussian")->setEnabled(!russian);
-    mnHelp_->setTitle(Lang(txtHelp));
-    action("mnShow")->setText(Lang(txtShowWarnings));
-    action("mnAbout")->setText(Lang(txtAbout) + suffix);
-
-    action("pmFont")->setText(Lang(TavoLanguage::txtFont));
-    action("pmAlignment")->setText(Lang(TavoLanguage::txtAlignment));
-    action("pmLeft")->setText(Lang(TavoLanguage::txtAlignLeft));
-    action("pmCenter")->setText(Lang(TavoLanguage::txtCenter));
-    action("pmRight")->setText(Lang(TavoLanguage::txtAlignRight));
-    action("pmLocation")->setText(Lang(TavoLanguage::txtLocation));
-    action("pmAbove")->setText(Lang(TavoLanguage::txtAbove));
-    action("pmBelow")->setText(Lang(TavoLanguage::txtBelow));
-    action("pmBackground")->setText(Lang(TavoLanguage::txtBackground));
-    action("pmColor")->setText(Lang(uData::txtSetColor));
-    for (int n = 0; n <= 16; ++n)
-        action(QStringLiteral("pm_%1").arg(n).toLatin1().constData())
-            ->setText(Lang(TavoLanguage::ColorMenuTexts[std::size_t(n)]));
-    action("pmBorder")->setText(Lang(uData::txtSetBorderColor));
-    action("pmDefault")->setText(Lang(TavoLanguage::txtSetDefaults));
+    menus_->retranslate(russian);
+    save_->retranslate();
 
     if (titleIsPrompt_)
         edText_->setText(Lang(uData::txtTitlePrompt));
     lblSize_->setText(Lang(TavoLanguage::txtUnknown));
     TavoUnit::SetHint(lblSize_, Lang(TavoLanguage::txtTargetSizeHint));
-    static const tLangText* const messages[] = {&TavoLanguage::txtLoading, &TavoLanguage::txtSaving,
-                                                &TavoLanguage::txtFormation, &TavoLanguage::txtFinalization};
-    if (workMode_ >= 2 && workMode_ <= 5)
-        lblMessages_->setText(Lang(*messages[workMode_ - 2]));
+    if (const tLangText* message = workModeMessage(workMode_))
+        lblMessages_->setText(Lang(*message));
     lblViewer_->setText(Lang(TavoLanguage::txtSelectSource));
-    if (saveDialog_)
-        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
     lblText_->setText(Lang(uData::txtText) + QStringLiteral(": "));
     TavoUnit::SetHint(lblText_, Lang(uData::txtSelectTextHint));
-    toolbarPages_->setCurrentIndex(russian ? 1 : 0);
 }
 
 void TfrmOrnalis::useQtTexts(bool russian) {
-    // The file dialogs and their questions are Qt's own: they speak the program's language too.
+    // The file, font and colour dialogs are Qt's own: they speak the program's language too.
     if (qtTexts_) {
         QCoreApplication::removeTranslator(qtTexts_.get());
         qtTexts_.reset();
@@ -533,64 +388,55 @@ void TfrmOrnalis::LanguageClick(int tag) {
 
 void TfrmOrnalis::mnShowClick() {
     context_.settings.Show = !context_.settings.Show;
-    setShowImage();
+    ShowWarningsMark();
     context_.settingsFile.SaveShowSetting(context_.settings);
 }
 
 void TfrmOrnalis::mnPropertiesClick() {
-    TavoUnit::ShowFileProperties(context_.messages, sourcePath_);
+    TavoUnit::ShowFileProperties(context_.messages, sourcePath());
 }
 
 bool TfrmOrnalis::RefuseWhenBusy() {
-    if (!busy_)
+    if (!Busy())
         return false;
     context_.messages.ShowMsgBox(Lang(TavoLanguage::txtProgramInProcess) + QLatin1Char('\r') +
                                      Lang(TavoLanguage::txtRequestIgnored),
-                                 0);
+                                 tMsgKind::Information);
     return true;
 }
 
-void TfrmOrnalis::btnTextClick() {
-    if (RefuseWhenBusy())
-        return;
-    QToolButton* button = context_.settings.Language ? russian_[2] : english_[2];
-    TavoUnit::PopupUnderButton(button, pmText_, false, 124);
+void TfrmOrnalis::OpenClick(const QString& givenFile) {
+    open_->OpenClick(givenFile);
 }
 
-void TfrmOrnalis::setSourcePath(const QString& path) {
-    sourcePath_ = path;
-    FormResize();
+void TfrmOrnalis::SaveClick() {
+    save_->SaveClick();
 }
 
 void TfrmOrnalis::SetPictureLoaded(bool value) {
     pictureLoaded_ = value;
-    action("mnSave")->setEnabled(value);
-    action("mnProperties")->setEnabled(value);
-    for (auto* page : {&english_, &russian_})
-        for (std::size_t i = 2; i < 5; ++i)
-            (*page)[i]->setVisible(value);
-    for (QWidget* separator : modeSeparators_)
-        separator->setVisible(value);
+    menus_->setPictureLoaded(value);
     pnlGeneralPanel_->setVisible(value);
     if (auto* area = qobject_cast<QStackedWidget*>(pnlGeneralPanel_->parentWidget()))
         area->setCurrentWidget(value ? pnlGeneralPanel_ : static_cast<QWidget*>(lblViewer_));
 }
 
-void TfrmOrnalis::SetWorkMode(std::uint8_t mode) {
-    busy_ = false;
+void TfrmOrnalis::SetWorkMode(tWorkMode mode) {
     workMode_ = mode;
-    static const tLangText* const messages[] = {&TavoLanguage::txtLoading, &TavoLanguage::txtSaving,
-                                                &TavoLanguage::txtFormation, &TavoLanguage::txtFinalization};
-    if (mode >= 2 && mode <= 5) {
-        busy_ = true;
+    if (const tLangText* message = workModeMessage(mode)) {
+        if (!workModeHold_)
+            workModeHold_.emplace(busy_);
         for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlMessages_})
             SetSlotCursor(w, TavoCursor::crWait3D);
-        lblMessages_->setText(Lang(*messages[mode - 2]));
+        lblMessages_->setText(Lang(*message));
         pages_->setCurrentWidget(pnlMessages_);
-    } else if (mode == 6) {
-        for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_})
-            SetSlotCursor(w, TavoCursor::crArrow3D);
-        pages_->setCurrentWidget(pnlViewer_);
+    } else {
+        workModeHold_.reset();
+        if (mode == tWorkMode::Ready) {
+            for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_})
+                SetSlotCursor(w, TavoCursor::crArrow3D);
+            pages_->setCurrentWidget(pnlViewer_);
+        }
     }
     if (mainWindowActivated_)
         QCoreApplication::processEvents();
@@ -598,8 +444,8 @@ void TfrmOrnalis::SetWorkMode(std::uint8_t mode) {
 
 void TfrmOrnalis::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (workMode_ == 0)
-        SetWorkMode(6);
+    if (workMode_ == tWorkMode::None)
+        SetWorkMode(tWorkMode::Ready);
     // A desktop without a window manager never activates the window: ask for it, and count the
     // first showing as the first activation if nothing else comes.
     QTimer::singleShot(0, this, [this] {
@@ -628,19 +474,19 @@ void TfrmOrnalis::FormActivate() {
     // A file named on the command line opens at once; otherwise, from the second start on, the
     // open dialog appears by itself.
     if (!startFile_.isEmpty())
-        QTimer::singleShot(0, this, [this] { OpenClick(startFile_); });
+        QTimer::singleShot(0, this, [this] { RunGuarded(errorLog(), [this] { OpenClick(startFile_); }); });
     else if (context_.settingsFile.existedAtStart())
-        QTimer::singleShot(0, this, [this] { OpenClick(); });
+        QTimer::singleShot(0, this, [this] { RunGuarded(errorLog(), [this] { OpenClick(); }); });
 }
 
 void TfrmOrnalis::FormResize() {
     if (!lblPath_)
         return;
-    const QString shown = TavoUnit::ShortenPath(sourcePath_, lblPath_->font(), lblPath_->width());
+    const QString& path = sourcePath();
+    const QString shown = TavoUnit::ShortenPath(path, lblPath_->font(), lblPath_->width());
     lblPath_->setText(shown);
-    lblPath_->setToolTip(shown != sourcePath_
-                             ? TavoUnit::HintText(QLatin1Char(' ') + sourcePath_ + QStringLiteral(" |"))
-                             : QString());
+    lblPath_->setToolTip(shown != path ? TavoUnit::HintText(QLatin1Char(' ') + path + QStringLiteral(" |"))
+                                       : QString());
 }
 
 void TfrmOrnalis::resizeEvent(QResizeEvent* event) {
@@ -679,14 +525,14 @@ void TfrmOrnalis::mousePressEvent(QMouseEvent* event) {
 }
 
 bool TfrmOrnalis::FormCloseQuery() {
-    if (busy_) {
+    if (Busy()) {
         TavoMessages::ShowAbortIgnored();
         return false;
     }
     if (modified_ && context_.settings.Show) {
-        const bool agreed =
-            TavoWarnings::ShowWarningDialog(0, true, 14, context_.settings, context_.settingsFile);
-        setShowImage();
+        const bool agreed = TavoWarnings::ShowWarningDialog(kCloseWarning, true, kWarningCaptionSize,
+                                                            context_.settings, context_.settingsFile);
+        ShowWarningsMark();
         context_.settingsFile.SaveShowSetting(context_.settings);
         return agreed;
     }
@@ -694,9 +540,8 @@ bool TfrmOrnalis::FormCloseQuery() {
 }
 
 void TfrmOrnalis::FormClose() {
-    SetWorkMode(5);
-    pnlBorder_->setPicture(QImage()); // the preview's picture goes before the fade
-    pnlBorder_->update();
+    SetWorkMode(tWorkMode::Closing);
+    document_->emptyPicture(); // the preview's picture goes before the fade
     // The window fades out over half a second.
     QPropertyAnimation fade(this, "windowOpacity");
     fade.setDuration(500);
@@ -713,7 +558,9 @@ void TfrmOrnalis::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!FormCloseQuery()) {
+    bool agreed = false;
+    RunGuarded(errorLog(), [&] { agreed = FormCloseQuery(); });
+    if (!agreed) {
         event->ignore();
         return;
     }
@@ -722,136 +569,18 @@ void TfrmOrnalis::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-// ---- Open and the preview ------------------------------------------------------------------
-
-QString TfrmOrnalis::chooseOpenFile() {
-    if (openChooser_)
-        return openChooser_();
-    QFileDialog dialog(this, Lang(TavoLanguage::txtSelectSource));
-    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    TavoUnit::SetNameFiltersAsWritten(
-        dialog,
-        {QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png)"),
-         QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
-         QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
-    if (!lastOpenFile_.isEmpty())
-        dialog.selectFile(lastOpenFile_);
-    JudgeFileTypesByName(dialog);
-    AttachPicturePreview(dialog);
-    const bool russian = context_.settings.Language;
-    TavoUnit::SetDialogButtonTexts(
-        dialog, TavoLanguage::txtOpen.text(russian), TavoLanguage::txtClose.text(russian),
-        TavoLanguage::txtGraphicsOfType.text(russian), TavoLanguage::txtImageName.text(russian),
-        TavoLanguage::txtLookIn.text(russian));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    lastOpenFile_ = dialog.selectedFiles().first();
-    return lastOpenFile_;
-}
-
-bool TfrmOrnalis::LoadPictureInto(const QString& path, QImage& picture) {
-    try {
-        picture = TavoUnitGraphics::LoadPicture(path);
-        return !picture.isNull();
-    } catch (const TavoUnitGraphics::NotAPicture&) {
-        context_.messages.ShowMsgBox(
-            Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") + QFileInfo(path).fileName(), 1);
-        return false;
-    }
-}
-
-void TfrmOrnalis::OpenClick(const QString& givenFile) {
-    if (RefuseWhenBusy())
-        return;
-    if (modified_ && context_.settings.Show) {
-        if (!TavoWarnings::ShowWarningDialog(3, true, 14, context_.settings, context_.settingsFile)) {
-            setShowImage();
-            context_.settingsFile.SaveShowSetting(context_.settings);
-            return;
-        }
-    }
-    setShowImage();
-    context_.settingsFile.SaveShowSetting(context_.settings);
-
-    const QString previousPath = sourcePath_;
-    const std::int64_t previousAge = sourceFileAge_;
-    const QString chosen = givenFile.isEmpty() ? chooseOpenFile() : givenFile;
-    if (chosen.isEmpty())
-        return;
-
-    sourcePath_ = QFileInfo(chosen).absoluteFilePath();
-    const auto age = TavoUnit::FileAgeOf(sourcePath_);
-    sourceFileAge_ = age ? std::int64_t(*age) : -1;
-    FormResize();
-    const QString previousSize = lblSize_->text();
-    const bool previousLoaded = pictureLoaded_;
-    lblSize_->setText(Lang(TavoLanguage::txtUnknown));
-
-    const auto restore = [&] {
-        sourcePath_ = previousPath;
-        sourceFileAge_ = previousAge;
-        FormResize();
-        lblSize_->setText(previousSize);
-        SetPictureLoaded(previousLoaded);
-    };
-    SetWorkMode(2);
-    QImage picture;
-    bool loaded = false;
-    try {
-        loaded = LoadPictureInto(sourcePath_, picture);
-    } catch (...) {
-        // Whatever went wrong, the status line never names a file that is not shown.
-        restore();
-        SetWorkMode(6);
-        throw;
-    }
-    if (!loaded) {
-        restore();
-        SetWorkMode(6);
-        return;
-    }
-
-    edText_->setText(Lang(uData::txtTitlePrompt));
-    pnlBorder_->setPicture(picture);
-    UpdatePreview();
-    modified_ = false;
-    const QSize composed = pnlBorder_->layout().canvas;
-    lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
-
-    const QFont font = TitleFont(context_.settings.Title);
-    centerScroll_ = (pnlPreview_->width() - TavoUnit::TextWidthOf(edText_->text(), font)) / 2;
-    // The picture area shows before it scrolls: a hidden scroll box has no ranges yet to scroll
-    // to the title's end.
-    SetPictureLoaded(true);
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const tTitleSettings& t = context_.settings.Title;
-    QScrollBar* horizontal = scroll_->horizontalScrollBar();
-    QScrollBar* vertical = scroll_->verticalScrollBar();
-    horizontal->setValue((t.Alignment & 0xFF) == 0   ? 0
-                         : (t.Alignment & 0xFF) == 1 ? horizontal->maximum()
-                                                     : qMax(0, centerScroll_));
-    vertical->setValue(t.Location == 0 ? 0 : vertical->maximum());
-    edText_->selectAll();
-    edText_->setFocus();
-    SetWorkMode(6);
-}
-
 void TfrmOrnalis::UpdatePreview() {
     modified_ = true;
-    SetWorkMode(4);
-    const QFont font = TitleFont(context_.settings.Title);
-    pnlBorder_->layOut(context_.settings.Title, font, edText_->text());
-    pnlPreview_->setFixedSize(pnlBorder_->size() + QSize(4, 4)); // PreviewMargin
-    const QSize composed = pnlBorder_->layout().canvas;
+    tWorkModeScope forming(*this, tWorkMode::Forming);
+    document_->layOut();
+    pnlPreview_->setFixedSize(pnlBorder_->size() + QSize(2 * kPreviewMargin, 2 * kPreviewMargin));
+    const QSize composed = document_->layout().canvas;
     lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
-    SetWorkMode(6);
 }
 
 void TfrmOrnalis::EditChange() {
     modified_ = true;
-    pnlBorder_->setTitle(edText_->text());
+    document_->setTitle(edText_->text());
 }
 
 void TfrmOrnalis::EditMouseMove() {
@@ -864,10 +593,8 @@ void TfrmOrnalis::EditMouseMove() {
 bool TfrmOrnalis::eventFilter(QObject* watched, QEvent* event) {
     if (watched == edText_ && event->type() == QEvent::MouseMove)
         EditMouseMove();
-    if (watched == lblText_ && event->type() == QEvent::MouseButtonRelease) {
-        edText_->selectAll(); // a click on "Text:" selects the whole title
-        edText_->setFocus();
-    }
+    if (watched == lblText_ && event->type() == QEvent::MouseButtonRelease)
+        title_->lblTextClick();
     return QWidget::eventFilter(watched, event);
 }
 
@@ -881,76 +608,5 @@ void TfrmOrnalis::dropEvent(QDropEvent* event) {
     const QString path = event->mimeData()->urls().value(0).toLocalFile();
     event->acceptProposedAction();
     // Through the same steps as Open, after the drop has finished.
-    QTimer::singleShot(0, this, [this, path] { OpenClick(path); });
-}
-
-// ---- Save ----------------------------------------------------------------------------------
-
-TSavePictureDialog* TfrmOrnalis::saveDialog() {
-    // Made at the first save, not at start: a file dialog starts reading its folder at once.
-    if (!saveDialog_) {
-        saveDialog_ = new TSavePictureDialog(this);
-        saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
-        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
-        saveDialog_->setFilterIndex(TavoUnitGraphics::stJpeg); // JPEG at first, then the last type
-        connect(saveDialog_, &TSavePictureDialog::shown, this, &TfrmOrnalis::SaveDialogShow);
-        connect(saveDialog_, &QFileDialog::filterSelected, this, &TfrmOrnalis::SaveDialogTypeChange);
-        connect(saveDialog_, &QDialog::finished, this, &TfrmOrnalis::SaveDialogClose);
-    }
-    return saveDialog_;
-}
-
-void TfrmOrnalis::SaveDialogShow() {
-    const bool russian = context_.settings.Language;
-    TavoUnit::SetDialogButtonTexts(
-        *saveDialog_, TavoLanguage::txtSave.text(russian), TavoLanguage::txtClose.text(russian),
-        TavoLanguage::txtSaveAsType.text(russian), TavoLanguage::txtImageName.text(russian),
-        TavoLanguage::txtSaveIn.text(russian));
-    imageParams_->ShowImageParamsPanel(saveType_, saveDialog_);
-    // The keyboard stays with the dialog, not with the window floating over it.
-    saveDialog_->activateWindow();
-}
-
-void TfrmOrnalis::SaveDialogTypeChange() {
-    saveType_ = saveDialog_->filterIndex();
-    imageParams_->SelectImageParamsPage(saveType_);
-}
-
-void TfrmOrnalis::SaveDialogClose() {
-    imageParams_->CloseImageParamsPanel();
-}
-
-void TfrmOrnalis::SaveClick() {
-    if (RefuseWhenBusy())
-        return;
-    saveDialog();
-    saveType_ = saveDialog_->filterIndex();
-    const std::uint8_t offeredType = saveType_;
-    if (saveDialog_->exec() != QDialog::Accepted) {
-        // Nothing written, no parameter changed, and the next save offers what this one did.
-        saveDialog_->setFilterIndex(offeredType);
-        saveType_ = offeredType;
-        saveDialog_->offerName(targetPath_);
-        return;
-    }
-    const QString chosen = saveDialog_->chosenTarget();
-    if (chosen.isEmpty())
-        return;
-    imageParams_->StoreImageParams();
-    saveType_ = saveDialog_->filterIndex();
-    targetPath_ = chosen;
-    saveDialog_->offerName(targetPath_); // the next save offers the same name
-
-    SetWorkMode(3);
-    // Whatever happens from here, the window goes back to the viewer.
-    struct BackToViewer {
-        TfrmOrnalis* window;
-        ~BackToViewer() { window->SetWorkMode(6); }
-    } backToViewer{this};
-
-    const tImageParams& params = context_.settings.ImageParams;
-    TavoUnitGraphics::SavePictureFile(pnlBorder_->composition(), saveType_, params, targetPath_);
-    if (params.Original && !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(sourceFileAge_)))
-        context_.messages.ShowSysErrorBox(errno, 0);
-    modified_ = false;
+    QTimer::singleShot(0, this, [this, path] { RunGuarded(errorLog(), [this, path] { OpenClick(path); }); });
 }

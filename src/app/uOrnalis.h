@@ -1,90 +1,102 @@
 #pragma once
 
 #include "app/ProgramContext.h"
+#include "common/BusyFlag.h"
 
 #include <QWidget>
 
-#include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
+#include <optional>
 
-class QAction;
+class ErrorLogService;
 class QLabel;
 class QLineEdit;
-class QMenu;
-class QMenuBar;
+class QScrollArea;
 class QStackedWidget;
-class QToolButton;
+class QTranslator;
+class TPreviewPanel;
 class TRxLabel;
 class TavoCaptionBar;
-class TPreviewPanel;
-class QScrollArea;
-class QTranslator;
-class TSavePictureDialog;
-namespace TavoImageParameters {
-class tImageParamsPanel;
-}
+class tBorderCommand;
+class tMainMenus;
+class tOpenCommand;
+class tSaveCommand;
+class tTitleCommands;
+class tTitleDocument;
+
+// What the client area shows: 2 loading, 3 saving, 4 forming the preview, 5 closing (the big
+// "please wait" message, and the window is busy), 6 ready (the viewer).
+enum class tWorkMode : std::uint8_t {
+    None = 0,
+    Loading = 2,
+    Saving = 3,
+    Forming = 4,
+    Closing = 5,
+    Ready = 6
+};
 
 // The main window: caption bar, menus, toolbar, the viewer or the big "please wait" message,
-// and the status line with the composed size and the picture's path.
+// and the status line with the composed size and the picture's path. It owns the title document
+// and the commands that work on it; each command is a small object of its own.
 class TfrmOrnalis : public QWidget {
     Q_OBJECT
 public:
     explicit TfrmOrnalis(tProgramContext& context, QWidget* parent = nullptr);
     ~TfrmOrnalis() override;
 
-    // Work modes: 2 loading, 3 saving, 4 forming the preview, 5 closing (the message shows and
-    // Busy is set); 6 ready (the viewer shows).
-    void SetWorkMode(std::uint8_t mode);
+    tProgramContext& context() const { return context_; }
+    ErrorLogService& errorLog() const;
+    tTitleDocument& document() const { return *document_; }
+    tMainMenus& menus() const { return *menus_; }
+    tOpenCommand& openCommand() const { return *open_; }
+    tSaveCommand& saveCommand() const { return *save_; }
+    tTitleCommands& titleCommands() const { return *title_; }
+
+    // The work mode shows itself at once; modes 2 to 5 hold Busy until another mode is set.
+    void SetWorkMode(tWorkMode mode);
+    tWorkMode workMode() const { return workMode_; }
     void SetPictureLoaded(bool value);
+    bool PictureLoaded() const { return pictureLoaded_; }
     void ApplyLanguage();
     void LanguageClick(int tag);
     void mnShowClick();
     void mnPropertiesClick();
-    void btnTextClick();
+    // The Show setting's mark in the Help menu.
+    void ShowWarningsMark();
 
-    // Open: the busy check, the warning, then the open dialog (or the given file: the command
-    // line and a dropped file), loading, and the fresh preview.
+    // The commands, as the menus and toolbar call them; tests call them too.
     void OpenClick(const QString& givenFile = {});
-    // The open dialog; tests put their own chooser here. An empty answer is a cancel.
-    void setOpenChooser(std::function<QString()> chooser) { openChooser_ = std::move(chooser); }
+    void SaveClick();
     // A file to open at the first activation instead of the open dialog.
     void setStartFile(const QString& path) { startFile_ = path; }
-    void UpdatePreview();
 
-    // Save: the busy check, the save dialog with the image parameters window over it, then the
-    // composed picture written in the chosen type.
-    void SaveClick();
-    TSavePictureDialog* saveDialog();
-    TavoImageParameters::tImageParamsPanel& imageParams() const { return *imageParams_; }
-    std::uint8_t saveType() const { return saveType_; }
-    const QString& targetPath() const { return targetPath_; }
-    TPreviewPanel* previewPanel() const { return pnlBorder_; }
-    int centerScroll() const { return centerScroll_; }
-    QScrollArea* scrollBox() const { return scroll_; }
+    // Lays the preview out again for the document and shows the composed size; sets Modified.
+    void UpdatePreview();
+    // The path field, shortened to the room it has.
+    void FormResize();
+
     // The refusal of a command while Busy; true when the command must stop.
     bool RefuseWhenBusy();
-
-    bool Busy() const { return busy_; }
-    void setBusy(bool value) { busy_ = value; }
+    bool Busy() const { return busy_.isSet(); }
+    tBusyFlag& busyFlag() { return busy_; }
     bool Modified() const { return modified_; }
     void setModified(bool value) { modified_ = value; }
-    bool PictureLoaded() const { return pictureLoaded_; }
-    std::uint8_t workMode() const { return workMode_; }
-    const QString& sourcePath() const { return sourcePath_; }
-    void setSourcePath(const QString& path);
+    const QString& sourcePath() const;
+    int centerScroll() const { return centerScroll_; }
+    void setCenterScroll(int value) { centerScroll_ = value; }
 
-    // For tests and the commands of other windows.
+    // The window's parts, for the commands and tests.
     TavoCaptionBar* captionBar() const { return captionBar_; }
     QLabel* lblSize() const { return lblSize_; }
     QLabel* lblPath() const { return lblPath_; }
+    QLabel* lblText() const { return lblText_; }
     QLineEdit* edText() const { return edText_; }
-    QStackedWidget* toolbarPages() const { return toolbarPages_; }
-    QAction* action(const char* name) const;
-    QMenu* pmText() const { return pmText_; }
+    QScrollArea* scrollBox() const { return scroll_; }
+    QWidget* previewHolder() const { return pnlPreview_; }
+    TPreviewPanel* previewPanel() const { return pnlBorder_; }
     QLabel* lblMessages() const;
+    QAction* action(const char* name) const;
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -100,66 +112,64 @@ protected:
 private:
     void FormCreate();
     void InitMainWindow();
-    void createMenus();
-    void createToolbar(QWidget* viewer);
+    QWidget* createViewer();
     void createStatusLine();
-    void createTitleMenu();
+    void connectCommands();
     void FormActivate();
-    void FormResize();
     bool FormCloseQuery();
     void FormClose();
-    void setShowImage();
     void useQtTexts(bool russian);
-    QString chooseOpenFile();
-    bool LoadPictureInto(const QString& path, QImage& picture);
     void EditChange();
-    void SaveDialogShow();
-    void SaveDialogTypeChange();
-    void SaveDialogClose();
     void EditMouseMove();
 
     tProgramContext& context_;
-
-    bool busy_ = false;
+    tBusyFlag busy_;
+    std::optional<tBusyFlag::Hold> workModeHold_;
     bool modified_ = false;
     bool pictureLoaded_ = false;
     bool mainWindowActivated_ = false;
     bool titleIsPrompt_ = false;
     bool closing_ = false;
-    std::uint8_t workMode_ = 0;
-    QString sourcePath_;
-    std::int64_t sourceFileAge_ = -1;
+    tWorkMode workMode_ = tWorkMode::None;
     int centerScroll_ = 0;
     QString startFile_;
-    QString lastOpenFile_;
-    std::function<QString()> openChooser_;
-    QScrollArea* scroll_ = nullptr;
-    TSavePictureDialog* saveDialog_ = nullptr;
-    std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
-    std::uint8_t saveType_ = 2;
     std::unique_ptr<QTranslator> qtTexts_; // Qt's own dialog texts in Russian
-    QString targetPath_;
-    QWidget* pnlPreview_ = nullptr;
-    TPreviewPanel* pnlBorder_ = nullptr;
+
+    tTitleDocument* document_ = nullptr; // children of the window
+    tMainMenus* menus_ = nullptr;
+    tOpenCommand* open_ = nullptr;
+    tSaveCommand* save_ = nullptr;
+    tTitleCommands* title_ = nullptr;
+    tBorderCommand* border_ = nullptr;
 
     TavoCaptionBar* captionBar_ = nullptr;
-    QMenuBar* menuBar_ = nullptr;
-    QMenu* mnFile_ = nullptr;
-    QMenu* mnLanguage_ = nullptr;
-    QMenu* mnHelp_ = nullptr;
-    QMenu* pmText_ = nullptr;
     QStackedWidget* pages_ = nullptr;
     QWidget* pnlMessages_ = nullptr;
     QWidget* pnlViewer_ = nullptr;
     TRxLabel* lblMessages_ = nullptr;
     TRxLabel* lblViewer_ = nullptr;
     QWidget* pnlGeneralPanel_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QWidget* pnlPreview_ = nullptr;
+    TPreviewPanel* pnlBorder_ = nullptr;
     QLabel* lblText_ = nullptr;
     QLineEdit* edText_ = nullptr;
-    QStackedWidget* toolbarPages_ = nullptr;
-    std::array<QToolButton*, 5> english_{};
-    std::array<QToolButton*, 5> russian_{};
-    std::vector<QWidget*> modeSeparators_; // the bevels after Text, Border and Save
     QLabel* lblSize_ = nullptr;
     QLabel* lblPath_ = nullptr;
+};
+
+// A work mode for as long as an operation runs: Busy is held, and the viewer comes back when
+// the operation ends, on every path out.
+class tWorkModeScope {
+public:
+    tWorkModeScope(TfrmOrnalis& window, tWorkMode mode) : window_(window), hold_(window.busyFlag()) {
+        window_.SetWorkMode(mode);
+    }
+    ~tWorkModeScope() { window_.SetWorkMode(tWorkMode::Ready); }
+    tWorkModeScope(const tWorkModeScope&) = delete;
+    tWorkModeScope& operator=(const tWorkModeScope&) = delete;
+
+private:
+    TfrmOrnalis& window_;
+    tBusyFlag::Hold hold_;
 };

@@ -17,11 +17,11 @@ QString DisplayLines(const QString& text) {
     return lines;
 }
 
-bool SystemMessageService::ShowMsgBox(const QString& text, int kind) {
+bool SystemMessageService::ShowMsgBox(const QString& text, tMsgKind kind) {
     return TavoMessages::ShowMsgBox(text, kind);
 }
 
-bool SystemMessageService::ShowSysErrorBox(int code, int kind) {
+bool SystemMessageService::ShowSysErrorBox(int code, tMsgKind kind) {
     return TavoMessages::ShowSysErrorBox(code, kind);
 }
 

@@ -5,8 +5,8 @@
 // The program's own message box, and plain Qt message boxes for the system's boxes.
 class SystemMessageService : public MessageService {
 public:
-    bool ShowMsgBox(const QString& text, int kind) override;
-    bool ShowSysErrorBox(int code, int kind) override;
+    bool ShowMsgBox(const QString& text, tMsgKind kind) override;
+    bool ShowSysErrorBox(int code, tMsgKind kind) override;
     void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override;
 };
 

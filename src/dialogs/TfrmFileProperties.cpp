@@ -109,10 +109,10 @@ bool askFileManager(const QString& path) {
 void ShowFileProperties(MessageService& messages, const QString& path) {
     switch (CheckPropertiesTarget(path)) {
     case tPropertiesTarget::FileNotFound:
-        messages.ShowMsgBox(Lang(TavoLanguage::txtFileNotFound), 1);
+        messages.ShowMsgBox(Lang(TavoLanguage::txtFileNotFound), tMsgKind::Error);
         return;
     case tPropertiesTarget::PathNotFound:
-        messages.ShowMsgBox(Lang(TavoLanguage::txtPathNotFound), 1);
+        messages.ShowMsgBox(Lang(TavoLanguage::txtPathNotFound), tMsgKind::Error);
         return;
     case tPropertiesTarget::File:
     case tPropertiesTarget::Folder:

@@ -73,7 +73,7 @@ QString expandTabs(const QString& text) {
 
 } // namespace
 
-TfrmTavoMsg::TfrmTavoMsg(const QString& text, int kind, bool systemText, QWidget* parent)
+TfrmTavoMsg::TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QWidget* parent)
     : QDialog(parent), text_(text) {
     initGui();
     applyKind(kind, systemText);
@@ -150,7 +150,8 @@ void TfrmTavoMsg::initGui() {
     }
 }
 
-void TfrmTavoMsg::applyKind(int kind, bool) {
+void TfrmTavoMsg::applyKind(tMsgKind look, bool) {
+    const int kind = int(look);
     lblTitle_->setText(expandTabs(DisplayLines(text_)));
     if (kind < 0 || kind > 7) {
         btnOk_->setText(TavoLanguage::txtYes.text(0));
@@ -209,7 +210,7 @@ namespace TavoMessages {
 
 namespace {
 
-bool show(const QString& text, int kind, bool systemText) {
+bool show(const QString& text, tMsgKind kind, bool systemText) {
     TfrmTavoMsg box(text, kind, systemText, QApplication::activeWindow());
     box.exec();
     return box.result();
@@ -217,7 +218,7 @@ bool show(const QString& text, int kind, bool systemText) {
 
 } // namespace
 
-bool ShowMsgBox(const QString& text, int kind) {
+bool ShowMsgBox(const QString& text, tMsgKind kind) {
     return show(text, kind, false);
 }
 
@@ -228,16 +229,16 @@ QString SystemErrorText(int code) {
     return text;
 }
 
-bool ShowSysErrorBox(int code, int kind) {
+bool ShowSysErrorBox(int code, tMsgKind kind) {
     return show(SystemErrorText(code), kind, true);
 }
 
 bool ConfirmExit() {
-    return ShowMsgBox(Lang(TavoMessages::txtConfirmExit), 4);
+    return ShowMsgBox(Lang(TavoMessages::txtConfirmExit), tMsgKind::ConfirmExit);
 }
 
 void ShowAbortIgnored() {
-    ShowMsgBox(Lang(TavoMessages::txtAbortIgnored), 5);
+    ShowMsgBox(Lang(TavoMessages::txtAbortIgnored), tMsgKind::AbortIgnored);
 }
 
 } // namespace TavoMessages

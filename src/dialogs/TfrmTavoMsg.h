@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/MessageService.h"
+
 #include <QDialog>
 
 class QLabel;
@@ -12,7 +14,7 @@ class TavoCaptionBar;
 class TfrmTavoMsg : public QDialog {
     Q_OBJECT
 public:
-    TfrmTavoMsg(const QString& text, int kind, bool systemText, QWidget* parent = nullptr);
+    TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QWidget* parent = nullptr);
 
     // True when the positive button closed the window.
     bool result() const { return positive_; }
@@ -31,7 +33,7 @@ protected:
 
 private:
     void initGui();
-    void applyKind(int kind, bool systemText);
+    void applyKind(tMsgKind kind, bool systemText);
     void layOut();
 
     QString text_;
@@ -48,11 +50,11 @@ private:
 namespace TavoMessages {
 
 // Shows Text with the look of Kind; true when the positive button was pressed.
-bool ShowMsgBox(const QString& text, int kind);
+bool ShowMsgBox(const QString& text, tMsgKind kind);
 
 // The same with the system's text for an error number (errno): at most 255 characters, without
 // trailing blanks, control characters or full stops.
-bool ShowSysErrorBox(int code, int kind);
+bool ShowSysErrorBox(int code, tMsgKind kind);
 QString SystemErrorText(int code);
 
 // "Are you sure ... Exit from program?" (kind 4): true only for Yes.

@@ -12,8 +12,8 @@
 namespace TavoImageParameters {
 
 tImageParamsPanel::tImageParamsPanel(uData::tProgramSettings& settings, const uData::tSettingsFile& file,
-                                     std::function<void(bool)> setBusy)
-    : settings_(settings), file_(file), setBusy_(std::move(setBusy)), working_(settings.ImageParams) {
+                                     tBusyFlag& busy)
+    : settings_(settings), file_(file), busy_(busy), working_(settings.ImageParams) {
 }
 
 tImageParamsPanel::~tImageParamsPanel() {
@@ -37,8 +37,7 @@ void tImageParamsPanel::ShowImageParamsPanel(std::uint8_t saveType, QWidget* sav
                                               TavoUnit::plCenter, TavoUnit::plCenter);
     }
     window_->move(*position_);
-    if (setBusy_)
-        setBusy_(true);
+    busyHold_.emplace(busy_);
     working_ = settings_.ImageParams;
     // Until the parameters have been saved once, the window tells how it is moved.
     const QString moveHint = settings_.ImageParamsSaved ? QString() : Lang(TavoLanguage::txtMoveHint);
@@ -62,8 +61,7 @@ void tImageParamsPanel::CloseImageParamsPanel() {
     window_->hide();
     window_->deleteLater();
     window_ = nullptr;
-    if (setBusy_)
-        setBusy_(false);
+    busyHold_.reset();
 }
 
 void tImageParamsPanel::StoreImageParams() {

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "common/BusyFlag.h"
 #include "settings/ImageParams.h"
 
 #include <QPoint>
 #include <QPointer>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 class QWidget;
@@ -24,9 +24,8 @@ namespace TavoImageParameters {
 // sets becomes the current parameters only through StoreImageParams.
 class tImageParamsPanel {
 public:
-    // setBusy marks the main window busy while the window exists.
-    tImageParamsPanel(uData::tProgramSettings& settings, const uData::tSettingsFile& file,
-                      std::function<void(bool)> setBusy);
+    // The window holds busy for as long as it exists.
+    tImageParamsPanel(uData::tProgramSettings& settings, const uData::tSettingsFile& file, tBusyFlag& busy);
     ~tImageParamsPanel();
     tImageParamsPanel(const tImageParamsPanel&) = delete;
     tImageParamsPanel& operator=(const tImageParamsPanel&) = delete;
@@ -50,7 +49,8 @@ public:
 private:
     uData::tProgramSettings& settings_;
     const uData::tSettingsFile& file_;
-    std::function<void(bool)> setBusy_;
+    tBusyFlag& busy_;
+    std::optional<tBusyFlag::Hold> busyHold_;
     QPointer<TfrmRImgPrm> window_;
     tImageParams working_;
     std::optional<QPoint> position_;

@@ -1,3 +1,6 @@
+#include "app/MainMenus.h"
+#include "app/OpenCommand.h"
+#include "app/SaveCommand.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
 #include "common/FileDate.h"
@@ -10,6 +13,7 @@
 #include "picture/TSavePictureDialog.h"
 #include "picture/TavoImageParameters.h"
 #include "picture/TfrmRImgPrm.h"
+#include "picture/TitleDocument.h"
 #include "settings/LangText.h"
 #include "settings/uDataTexts.h"
 
@@ -83,7 +87,7 @@ TEST_F(MainWindow, LaterStartsLeaveTheFileAloneAndRestoreRussian) {
     folder.write(QStringLiteral("ornalis.ini"), text);
     const auto window = open(ini());
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание изображения с названием."));
-    EXPECT_EQ(window->toolbarPages()->currentIndex(), 1);
+    EXPECT_EQ(window->menus().toolbarPages()->currentIndex(), 1);
     EXPECT_EQ(window->action("mnProperties")->text(), QStringLiteral("Cвойства...        "));
     EXPECT_EQ(settings.ImageParams.JPG_Quality, 75);
     EXPECT_TRUE(settings.ImageParamsSaved);
@@ -108,7 +112,7 @@ TEST_F(MainWindow, LanguageSwitchBothWays) {
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=1\n"));
     EXPECT_EQ(window->edText()->text(), QStringLiteral("Пожалуйста, введите значение \u201CНазвание\u201D"));
     EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Неизвестно"));
-    EXPECT_EQ(window->toolbarPages()->currentIndex(), 1);
+    EXPECT_EQ(window->menus().toolbarPages()->currentIndex(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание изображения с названием."));
 
     window->edText()->setText(QStringLiteral("My own title")); // a typed title stays
@@ -116,7 +120,7 @@ TEST_F(MainWindow, LanguageSwitchBothWays) {
     EXPECT_FALSE(settings.Language);
     EXPECT_EQ(window->edText()->text(), QStringLiteral("My own title"));
     EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Unknown"));
-    EXPECT_EQ(window->toolbarPages()->currentIndex(), 0);
+    EXPECT_EQ(window->menus().toolbarPages()->currentIndex(), 0);
 }
 
 TEST_F(MainWindow, HebrewSystemsHaveNoLanguageMenu) {
@@ -138,13 +142,13 @@ TEST_F(MainWindow, ShowWarningsWritesTheSettingsFile) {
 
 TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
     const auto window = open(ini());
-    window->SetWorkMode(3);
+    window->SetWorkMode(tWorkMode(3));
     EXPECT_TRUE(window->Busy());
     EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Saving..."));
-    window->SetWorkMode(6);
+    window->SetWorkMode(tWorkMode(6));
     EXPECT_FALSE(window->Busy());
-    window->SetWorkMode(9); // any other code only records itself
-    EXPECT_EQ(window->workMode(), 9);
+    window->SetWorkMode(tWorkMode(9)); // any other code only records itself
+    EXPECT_EQ(window->workMode(), tWorkMode(9));
     EXPECT_FALSE(window->Busy());
 }
 
@@ -181,7 +185,7 @@ void pressNegative(QWidget* w) {
 TEST_F(MainWindow, ABusyWindowRefusesToClose) {
     const auto window = open(ini());
     window->show();
-    window->SetWorkMode(2);
+    window->SetWorkMode(tWorkMode(2));
     bool seen = false;
     answer([&](QWidget* w) {
         auto* box = qobject_cast<TfrmTavoMsg*>(w);
@@ -191,7 +195,7 @@ TEST_F(MainWindow, ABusyWindowRefusesToClose) {
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(seen);
     EXPECT_TRUE(window->isVisible());
-    window->SetWorkMode(6);
+    window->SetWorkMode(tWorkMode(6));
 }
 
 TEST_F(MainWindow, UnsavedChangesAskFirstAndNoKeepsTheProgramRunning) {
@@ -262,17 +266,17 @@ TEST_F(MainWindow, TheTextButtonOpensTheTitleMenuOrIsRefusedWhileBusy) {
     auto* text = window->findChild<QToolButton*>(QStringLiteral("btnText_E"));
     ASSERT_NE(text, nullptr);
     text->click();
-    EXPECT_TRUE(window->pmText()->isVisible());
-    EXPECT_EQ(window->pmText()->pos(), text->mapToGlobal(QPoint(0, text->height())));
-    window->pmText()->close();
+    EXPECT_TRUE(window->menus().pmText()->isVisible());
+    EXPECT_EQ(window->menus().pmText()->pos(), text->mapToGlobal(QPoint(0, text->height())));
+    window->menus().pmText()->close();
 
-    window->SetWorkMode(4);
+    window->SetWorkMode(tWorkMode(4));
     window->findChild<QToolButton*>(QStringLiteral("btnText_R"))->click(); // the Russian twin acts the same
     ASSERT_EQ(messages.msgBoxes.size(), 1u);
     EXPECT_EQ(messages.msgBoxes[0].kind, 0);
     EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Program in the process.\rRequest is ignored."));
-    EXPECT_FALSE(window->pmText()->isVisible());
-    window->SetWorkMode(6);
+    EXPECT_FALSE(window->menus().pmText()->isVisible());
+    window->SetWorkMode(tWorkMode(6));
 }
 
 TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
@@ -319,7 +323,7 @@ TEST_F(MainWindow, OpensEveryFormatAndLaysThePreviewOut) {
          {std::pair{"a.png", TavoUnitGraphics::stPng}, std::pair{"b.bmp", TavoUnitGraphics::stBmp},
           std::pair{"c.jpg", TavoUnitGraphics::stJpeg}, std::pair{"d.gif", TavoUnitGraphics::stGif}}) {
         const QString path = writePicture(folder, QString::fromLatin1(name), type);
-        window->setOpenChooser([path] { return path; });
+        window->openCommand().setOpenChooser([path] { return path; });
         window->OpenClick();
         EXPECT_EQ(window->sourcePath(), path) << name;
         EXPECT_EQ(window->lblSize()->text(), size) << name;
@@ -335,12 +339,12 @@ TEST_F(MainWindow, OpensEveryFormatAndLaysThePreviewOut) {
 TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     const auto window = open(ini());
     const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
-    window->setOpenChooser([path] { return path; });
+    window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
     QTest::keyClicks(window->edText(), QStringLiteral("Summer & sea"));
     EXPECT_TRUE(window->Modified());
     const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
-    const QImage saved = window->previewPanel()->composition();
+    const QImage saved = window->document().compose();
     ASSERT_EQ(shown.size(), saved.size());
     EXPECT_EQ(shown, saved);
     // A part painted on its own (scrolling paints only what comes into view) is the same.
@@ -355,7 +359,7 @@ TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {
     const auto window = open(ini());
     window->show();
     const QString path = writePicture(folder, QStringLiteral("wide.png"), TavoUnitGraphics::stPng);
-    window->setOpenChooser([path] { return path; });
+    window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
     const QScrollBar* vertical = window->scrollBox()->verticalScrollBar();
     const QScrollBar* horizontal = window->scrollBox()->horizontalScrollBar();
@@ -367,12 +371,12 @@ TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {
 TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     const auto window = open(ini());
     const QString good = writePicture(folder, QStringLiteral("good.png"), TavoUnitGraphics::stPng);
-    window->setOpenChooser([good] { return good; });
+    window->openCommand().setOpenChooser([good] { return good; });
     window->OpenClick();
     const QString sizeText = window->lblSize()->text();
 
     const QString broken = folder.write(QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\n damaged");
-    window->setOpenChooser([broken] { return broken; });
+    window->openCommand().setOpenChooser([broken] { return broken; });
     window->OpenClick();
     ASSERT_EQ(messages.msgBoxes.size(), 1u);
     EXPECT_EQ(messages.msgBoxes[0].kind, 1);
@@ -384,7 +388,7 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     // A file that cannot be read goes to the error log, and the status line still names the
     // picture that is shown.
     const QString missing = folder.path(QStringLiteral("gone.png"));
-    window->setOpenChooser([missing] { return missing; });
+    window->openCommand().setOpenChooser([missing] { return missing; });
     EXPECT_THROW(window->OpenClick(), TavoUnitGraphics::PictureReadError);
     EXPECT_EQ(window->sourcePath(), good);
     EXPECT_EQ(window->lblSize()->text(), sizeText);
@@ -393,7 +397,7 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
 
 TEST_F(MainWindow, CancelChangesNothingButTheStoredShowSetting) {
     const auto window = open(ini());
-    window->setOpenChooser([] { return QString(); });
+    window->openCommand().setOpenChooser([] { return QString(); });
     window->OpenClick();
     EXPECT_FALSE(window->PictureLoaded());
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("Show=1"));
@@ -402,16 +406,16 @@ TEST_F(MainWindow, CancelChangesNothingButTheStoredShowSetting) {
 TEST_F(MainWindow, OpenIsRefusedWhileBusyAndAsksOverUnsavedChanges) {
     const auto window = open(ini());
     int chosen = 0;
-    window->setOpenChooser([&] {
+    window->openCommand().setOpenChooser([&] {
         ++chosen;
         return QString();
     });
-    window->SetWorkMode(3);
+    window->SetWorkMode(tWorkMode(3));
     window->OpenClick();
     EXPECT_EQ(chosen, 0);
     ASSERT_EQ(messages.msgBoxes.size(), 1u);
     EXPECT_EQ(messages.msgBoxes[0].kind, 0);
-    window->SetWorkMode(6);
+    window->SetWorkMode(tWorkMode(6));
 
     window->setModified(true);
     answer([](QWidget* w) { pressNegative(w); });
@@ -426,13 +430,13 @@ namespace {
 TEST_F(MainWindow, ClosingClearsThePictureAndFadesOut) {
     const auto window = open(ini());
     const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
-    window->setOpenChooser([path] { return path; });
+    window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
     window->show();
-    ASSERT_FALSE(window->previewPanel()->picture().isNull());
+    ASSERT_FALSE(window->document().picture().isNull());
     EXPECT_TRUE(window->close()); // nothing unsaved: no question
-    EXPECT_TRUE(window->previewPanel()->picture().isNull());
-    EXPECT_EQ(window->workMode(), 5);
+    EXPECT_TRUE(window->document().picture().isNull());
+    EXPECT_EQ(window->workMode(), tWorkMode::Closing);
     EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Finalization..."));
 }
 
@@ -485,7 +489,7 @@ protected:
                                                     "[Image Params]\nJPG_Quality=80\nPNG_Level=6\n");
         window = open(ini());
         source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
-        window->setOpenChooser([this] { return source; });
+        window->openCommand().setOpenChooser([this] { return source; });
         window->OpenClick();
         window->edText()->setText(QStringLiteral("Summer & sea"));
         ASSERT_TRUE(window->Modified());
@@ -520,10 +524,10 @@ TEST_F(Saving, EachTypeWritesWhatTheTitleToolWrites) {
         saveAs(c.type, folder.path(QString::fromLatin1(c.typed)));
         window->SaveClick();
         const QString written = folder.path(QString::fromLatin1(c.written));
-        EXPECT_EQ(window->targetPath(), written);
-        EXPECT_EQ(window->saveType(), c.type);
+        EXPECT_EQ(window->saveCommand().targetPath(), written);
+        EXPECT_EQ(window->saveCommand().saveType(), c.type);
         EXPECT_FALSE(window->Modified()) << c.written;
-        EXPECT_EQ(window->workMode(), 6);
+        EXPECT_EQ(window->workMode(), tWorkMode::Ready);
         EXPECT_FALSE(window->Busy());
         const QByteArray saved = folder.read(QString::fromLatin1(c.written));
         ASSERT_FALSE(saved.isEmpty()) << c.written;
@@ -547,7 +551,7 @@ TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindo
         EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Save"));
         EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QStringLiteral("Save as type:"));
         EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Save in folder:"));
-        TfrmRImgPrm* params = window->imageParams().window();
+        TfrmRImgPrm* params = window->saveCommand().imageParams().window();
         ASSERT_NE(params, nullptr);
         EXPECT_TRUE(window->Busy());
         EXPECT_EQ(params->lblTitle()->text(), QStringLiteral("JPEG Image File"));
@@ -563,7 +567,7 @@ TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindo
     });
     window->SaveClick();
     ASSERT_TRUE(checked);
-    EXPECT_EQ(window->imageParams().window(), nullptr);
+    EXPECT_EQ(window->saveCommand().imageParams().window(), nullptr);
     EXPECT_EQ(settings.ImageParams.PNG_Level, 9);
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("PNG_Level=9"));
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("first.png"))));
@@ -574,7 +578,7 @@ TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindo
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->filterIndex(), 4);
         EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("first.png"));
-        EXPECT_EQ(window->imageParams().window()->lblTitle()->text(),
+        EXPECT_EQ(window->saveCommand().imageParams().window()->lblTitle()->text(),
                   QStringLiteral("Portable Network Graphics"));
         dialog->reject();
     });
@@ -586,7 +590,7 @@ TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
     answer([&](QWidget* w) {
         auto* dialog = qobject_cast<TSavePictureDialog*>(w);
         ASSERT_NE(dialog, nullptr);
-        window->imageParams().window()->scbJpg()->setValue(3);
+        window->saveCommand().imageParams().window()->scbJpg()->setValue(3);
         chooseType(dialog, 4);
         typeName(dialog, folder.path(QStringLiteral("never.png")));
         dialog->reject();
@@ -598,7 +602,7 @@ TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
     EXPECT_EQ(settings.ImageParams.JPG_Quality, 80);
     EXPECT_TRUE(window->Modified());
     EXPECT_FALSE(window->Busy());
-    EXPECT_EQ(window->imageParams().window(), nullptr);
+    EXPECT_EQ(window->saveCommand().imageParams().window(), nullptr);
 
     // The next dialog offers what the cancelled one did: JPEG, no name, the stored quality.
     answer([&](QWidget* w) {
@@ -606,7 +610,7 @@ TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
         ASSERT_NE(dialog, nullptr);
         EXPECT_EQ(dialog->filterIndex(), 2);
         EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().isEmpty());
-        EXPECT_EQ(window->imageParams().window()->scbJpg()->value(), 80);
+        EXPECT_EQ(window->saveCommand().imageParams().window()->scbJpg()->value(), 80);
         dialog->reject();
     });
     window->SaveClick();
@@ -616,7 +620,7 @@ TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {
     const QString existing = folder.write(QStringLiteral("holiday.jpg"), "keep me");
     QStringList asked;
     bool replace = false;
-    window->saveDialog()->askReplace = [&](const QString& target) {
+    window->saveCommand().saveDialog()->askReplace = [&](const QString& target) {
         asked << target;
         return replace;
     };
@@ -656,8 +660,9 @@ TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {
 }
 
 TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
-    saveAs(3, folder.path(QStringLiteral("dated.bmp")),
-           [&](TSavePictureDialog*) { window->imageParams().window()->chkOriginal()->setChecked(true); });
+    saveAs(3, folder.path(QStringLiteral("dated.bmp")), [&](TSavePictureDialog*) {
+        window->saveCommand().imageParams().window()->chkOriginal()->setChecked(true);
+    });
     window->SaveClick();
     EXPECT_TRUE(settings.ImageParams.Original);
     EXPECT_EQ(TavoUnit::FileAgeOf(folder.path(QStringLiteral("dated.bmp"))), TavoUnit::FileAgeOf(source));
@@ -682,28 +687,28 @@ TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
 TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
     // A folder stands where the JPEG would go: the finished file cannot be put in its place.
     ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken.jpg/inside")));
-    window->saveDialog()->askReplace = [](const QString&) {
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
         return true;
     };
     saveAs(2, folder.path(QStringLiteral("taken.png")));
     EXPECT_THROW(window->SaveClick(), TavoUnitGraphics::PictureWriteError);
-    EXPECT_EQ(window->targetPath(), folder.path(QStringLiteral("taken.jpg")));
+    EXPECT_EQ(window->saveCommand().targetPath(), folder.path(QStringLiteral("taken.jpg")));
     EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("taken.jpg/inside"))).isDir());
     // and no partial file is left behind.
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
               (QStringList{QStringLiteral("ornalis.ini"), QStringLiteral("sea.png")}));
     EXPECT_TRUE(window->Modified());
-    EXPECT_EQ(window->workMode(), 6);
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
     EXPECT_FALSE(window->Busy());
     EXPECT_TRUE(settings.ImageParamsSaved); // the parameters stored before writing stay stored
 
-    window->SetWorkMode(4);
+    window->SetWorkMode(tWorkMode(4));
     const std::size_t shown = messages.msgBoxes.size();
     window->SaveClick(); // no dialog: refused at once
     ASSERT_EQ(messages.msgBoxes.size(), shown + 1);
     EXPECT_EQ(messages.msgBoxes.back().kind, 0);
     EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Program in the process.\rRequest is ignored."));
-    window->SetWorkMode(6);
+    window->SetWorkMode(tWorkMode(6));
 }
 
 } // namespace

@@ -21,7 +21,7 @@ void expectButtonsBottomRight(const TfrmTavoMsg& box) {
 }
 
 TEST(MessageBox, ShortTextGivesTheSmallestWindowWithOnlyClose) {
-    TfrmTavoMsg box(QStringLiteral("Done."), 0, false);
+    TfrmTavoMsg box(QStringLiteral("Done."), tMsgKind(0), false);
     EXPECT_EQ(box.size(), QSize(TfrmTavoMsg::kMinWidth, TfrmTavoMsg::kMinHeight));
     EXPECT_TRUE(box.btnOk()->isHidden());
     EXPECT_EQ(box.btnClose()->text(), QStringLiteral("Close"));
@@ -29,13 +29,13 @@ TEST(MessageBox, ShortTextGivesTheSmallestWindowWithOnlyClose) {
 }
 
 TEST(MessageBox, LongAndMultiLineTextsGrowTheWindow) {
-    TfrmTavoMsg wide(QString(120, QLatin1Char('W')), 1, false);
+    TfrmTavoMsg wide(QString(120, QLatin1Char('W')), tMsgKind(1), false);
     EXPECT_GT(wide.width(), TfrmTavoMsg::kMinWidth);
     EXPECT_EQ(wide.width(), wide.lblTitle()->width() + wide.lblTitle()->x() + 16);
     expectButtonsBottomRight(wide);
 
-    TfrmTavoMsg one(QStringLiteral("line"), 0, false);
-    TfrmTavoMsg many(QStringLiteral("line\rline\rline\r\nline\rline\rline"), 0, false);
+    TfrmTavoMsg one(QStringLiteral("line"), tMsgKind(0), false);
+    TfrmTavoMsg many(QStringLiteral("line\rline\rline\r\nline\rline\rline"), tMsgKind(0), false);
     EXPECT_GT(many.lblTitle()->height(), 5 * one.lblTitle()->height());
     EXPECT_GT(many.height(), TfrmTavoMsg::kMinHeight);
     EXPECT_EQ(many.height(), many.lblTitle()->height() + many.lblTitle()->y() + 20 + 8 + 40);
@@ -44,7 +44,7 @@ TEST(MessageBox, LongAndMultiLineTextsGrowTheWindow) {
 
 TEST(MessageBox, KindsChooseButtonsAndFonts) {
     TavoLanguage::setLanguageIndex(0);
-    TfrmTavoMsg question(QStringLiteral("Exit?"), 4, false);
+    TfrmTavoMsg question(QStringLiteral("Exit?"), tMsgKind(4), false);
     EXPECT_FALSE(question.btnOk()->isHidden());
     EXPECT_EQ(question.btnOk()->text(), QStringLiteral("Yes"));
     EXPECT_EQ(question.btnClose()->text(), QStringLiteral("Cancel"));
@@ -52,16 +52,16 @@ TEST(MessageBox, KindsChooseButtonsAndFonts) {
     EXPECT_TRUE(question.lblTitle()->font().bold());
     EXPECT_EQ(question.lblTitle()->palette().color(QPalette::WindowText), QColor(0x80, 0, 0x80));
 
-    TfrmTavoMsg abort(QStringLiteral("Abort ignored"), 5, false);
+    TfrmTavoMsg abort(QStringLiteral("Abort ignored"), tMsgKind(5), false);
     EXPECT_TRUE(abort.btnOk()->isHidden());
     EXPECT_EQ(abort.lblTitle()->font().pointSize(), 24);
     EXPECT_EQ(abort.lblTitle()->palette().color(QPalette::WindowText), QColor(255, 0, 0));
 
-    TfrmTavoMsg yesNo(QStringLiteral("?"), 3, false);
+    TfrmTavoMsg yesNo(QStringLiteral("?"), tMsgKind(3), false);
     EXPECT_EQ(yesNo.btnClose()->text(), QStringLiteral("No"));
 
     TavoLanguage::setLanguageIndex(1);
-    TfrmTavoMsg russian(QStringLiteral("?"), 2, false);
+    TfrmTavoMsg russian(QStringLiteral("?"), tMsgKind(2), false);
     EXPECT_EQ(russian.btnOk()->text(), QStringLiteral("Да"));
     EXPECT_EQ(russian.btnClose()->text(), QStringLiteral("Отменить"));
     TavoLanguage::setLanguageIndex(0);

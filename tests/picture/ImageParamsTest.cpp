@@ -34,11 +34,9 @@ protected:
     TempFolder folder;
     uData::tProgramSettings settings;
     uData::tSettingsFile file{folder.path(QStringLiteral("ornalis.ini"))};
-    bool busy = false;
+    tBusyFlag busy;
     QWidget saveDialog; // stands for the save dialog the window floats over
-    tImageParamsPanel panel{settings, file, [this](bool value) {
-                                busy = value;
-                            }};
+    tImageParamsPanel panel{settings, file, busy};
 };
 
 void send(QWidget* target, QEvent::Type type, const QPoint& global) {
@@ -56,7 +54,7 @@ TEST_F(ImageParams, TheFirstShowingIsCentredBusyAndFilledFromTheCurrentParameter
     panel.ShowImageParamsPanel(2, &saveDialog);
     TfrmRImgPrm* w = panel.window();
     ASSERT_NE(w, nullptr);
-    EXPECT_TRUE(busy);
+    EXPECT_TRUE(busy.isSet());
     EXPECT_TRUE(w->isVisible());
     EXPECT_EQ(w->size(), QSize(284, 124));
     EXPECT_TRUE(w->windowFlags() & Qt::FramelessWindowHint);
@@ -94,7 +92,7 @@ TEST_F(ImageParams, TheFirstShowingIsCentredBusyAndFilledFromTheCurrentParameter
     w->scbJpg()->setValue(0);
     EXPECT_EQ(w->lblValue()->text(), QStringLiteral("0"));
     panel.CloseImageParamsPanel();
-    EXPECT_FALSE(busy);
+    EXPECT_FALSE(busy.isSet());
     EXPECT_EQ(panel.window(), nullptr);
     EXPECT_EQ(panel.workingCopy().JPG_Quality, 0);
 }

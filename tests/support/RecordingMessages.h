@@ -20,12 +20,12 @@ public:
         QString text;
     };
 
-    bool ShowMsgBox(const QString& text, int kind) override {
-        msgBoxes.push_back({text, kind});
+    bool ShowMsgBox(const QString& text, tMsgKind kind) override {
+        msgBoxes.push_back({text, int(kind)});
         return answer;
     }
-    bool ShowSysErrorBox(int code, int kind) override {
-        sysErrorBoxes.push_back({code, kind});
+    bool ShowSysErrorBox(int code, tMsgKind kind) override {
+        sysErrorBoxes.push_back({code, int(kind)});
         return answer;
     }
     void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override {

@@ -1,0 +1,91 @@
+#include "app/SaveCommand.h"
+
+#include "app/uOrnalis.h"
+#include "common/FileDate.h"
+#include "common/MessageService.h"
+#include "controls/WindowHelpers.h"
+#include "picture/TSavePictureDialog.h"
+#include "picture/TavoImageParameters.h"
+#include "picture/TitleDocument.h"
+#include "settings/TavoLanguage.h"
+
+#include <cerrno>
+
+using namespace TavoUnitGraphics;
+
+tSaveCommand::tSaveCommand(TfrmOrnalis& window)
+    : QObject(&window), window_(window),
+      imageParams_(std::make_unique<TavoImageParameters::tImageParamsPanel>(
+          window.context().settings, window.context().settingsFile, window.busyFlag())) {
+}
+
+tSaveCommand::~tSaveCommand() = default;
+
+TSavePictureDialog* tSaveCommand::saveDialog() {
+    if (!saveDialog_) {
+        saveDialog_ = new TSavePictureDialog(&window_);
+        saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
+        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
+        saveDialog_->setFilterIndex(stJpeg); // JPEG at first, then the last type
+        connect(saveDialog_, &TSavePictureDialog::shown, this, &tSaveCommand::SaveDialogShow);
+        connect(saveDialog_, &QFileDialog::filterSelected, this, &tSaveCommand::SaveDialogTypeChange);
+        connect(saveDialog_, &QDialog::finished, this, &tSaveCommand::SaveDialogClose);
+    }
+    return saveDialog_;
+}
+
+void tSaveCommand::retranslate() {
+    if (saveDialog_)
+        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
+}
+
+void tSaveCommand::SaveDialogShow() {
+    const bool russian = window_.context().settings.Language;
+    TavoUnit::SetDialogButtonTexts(
+        *saveDialog_, TavoLanguage::txtSave.text(russian), TavoLanguage::txtClose.text(russian),
+        TavoLanguage::txtSaveAsType.text(russian), TavoLanguage::txtImageName.text(russian),
+        TavoLanguage::txtSaveIn.text(russian));
+    imageParams_->ShowImageParamsPanel(saveType_, saveDialog_);
+    // The keyboard stays with the dialog, not with the window floating over it.
+    saveDialog_->activateWindow();
+}
+
+void tSaveCommand::SaveDialogTypeChange() {
+    saveType_ = tSaveType(saveDialog_->filterIndex());
+    imageParams_->SelectImageParamsPage(saveType_);
+}
+
+void tSaveCommand::SaveDialogClose() {
+    imageParams_->CloseImageParamsPanel();
+}
+
+void tSaveCommand::SaveClick() {
+    if (window_.RefuseWhenBusy())
+        return;
+    saveDialog();
+    saveType_ = tSaveType(saveDialog_->filterIndex());
+    const tSaveType offeredType = saveType_;
+    if (saveDialog_->exec() != QDialog::Accepted) {
+        // Nothing written, no parameter changed, and the next save offers what this one did.
+        saveDialog_->setFilterIndex(offeredType);
+        saveType_ = offeredType;
+        saveDialog_->offerName(targetPath_);
+        return;
+    }
+    const QString chosen = saveDialog_->chosenTarget();
+    if (chosen.isEmpty())
+        return;
+    imageParams_->StoreImageParams();
+    saveType_ = tSaveType(saveDialog_->filterIndex());
+    targetPath_ = chosen;
+    saveDialog_->offerName(targetPath_); // the next save offers the same name
+
+    tWorkModeScope saving(window_, tWorkMode::Saving);
+    const tImageParams& params = window_.context().settings.ImageParams;
+    const tTitleDocument& document = window_.document();
+    SavePictureFile(document.compose(), saveType_, params, targetPath_);
+    if (params.Original &&
+        !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
+        window_.context().messages.ShowSysErrorBox(errno, tMsgKind::Information);
+    window_.setModified(false);
+}

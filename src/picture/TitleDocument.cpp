@@ -1,0 +1,88 @@
+#include "picture/TitleDocument.h"
+
+#include "title/TextMeasure.h"
+#include "title/TitleChoosers.h"
+
+#include <utility>
+
+tTitleDocument::tTitleDocument(tTitleSettings& look, QObject* parent) : QObject(parent), look_(look) {
+}
+
+void tTitleDocument::setPicture(QImage picture, const QString& path, std::int64_t age) {
+    picture_ = picture.format() == QImage::Format_RGB888 ? std::move(picture)
+                                                         : picture.convertToFormat(QImage::Format_RGB888);
+    setSource(path, age);
+}
+
+void tTitleDocument::emptyPicture() {
+    picture_ = QImage();
+    emit layoutChanged();
+}
+
+void tTitleDocument::setSource(const QString& path, std::int64_t age) {
+    sourcePath_ = path;
+    sourceFileAge_ = age;
+}
+
+void tTitleDocument::setTitle(const QString& title) {
+    title_ = title;
+    restyleStrip();
+}
+
+void tTitleDocument::setAlignment(std::int32_t alignment) {
+    look_.Alignment = alignment;
+}
+
+void tTitleDocument::setBackground(tColor color) {
+    look_.Background = color;
+}
+
+void tTitleDocument::restyleStrip() {
+    layout_.textLeft = TavoUnit::AlignedTextLeft(title_, look_.Alignment, layout_.strip.width(), font());
+    emit stripChanged();
+}
+
+void tTitleDocument::setLocation(std::uint8_t location) {
+    look_.Location = location;
+}
+
+void tTitleDocument::setTitleFont(const tTitleFont& font) {
+    look_.Color = font.Color;
+    look_.Name = font.Name;
+    look_.Size = font.Size;
+    look_.Style = font.Style;
+}
+
+void tTitleDocument::setBorder(std::int32_t size, tColor color) {
+    look_.BorderSize = size;
+    look_.BorderColor = color;
+}
+
+void tTitleDocument::resetLook() {
+    look_ = tTitleSettings{};
+}
+
+void tTitleDocument::layOut() {
+    layout_ = layoutFor(picture_.size());
+    emit layoutChanged();
+}
+
+tTitleLayout tTitleDocument::layoutFor(QSize picture) const {
+    return LayoutTitle(picture, look_, font(), title_);
+}
+
+QImage tTitleDocument::renderStrip() const {
+    if (layout_.strip.isEmpty())
+        return {};
+    return TavoUnitGraphics::RenderTitleStrip(layout_, look_, font(), title_);
+}
+
+QImage tTitleDocument::composeFrame(const tTitleLayout& layout) const {
+    return TavoUnitGraphics::RenderTitleFrame(layout, look_, font(), title_);
+}
+
+QImage tTitleDocument::compose() const {
+    // Laid out afresh: the file always shows the current look, also when the preview could not
+    // follow a change (a refused settings write ends a command before the preview is updated).
+    return TavoUnitGraphics::RenderTitledPicture(layoutFor(picture_.size()), look_, font(), title_, picture_);
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "picture/Render.h"
+#include "title/TitleLayout.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+
+struct tTitleFont;
+
+// What the user is making: the picture with its source file and date, the title, the title's
+// look and the layout they give. The preview shows it, Save and ornalis-title compose from it,
+// and the title commands change it; it tells its views what to draw again.
+//
+// The look is the program settings' own (they are read from and written to the settings file
+// as a whole), so the document works on them rather than on a copy that could drift.
+class tTitleDocument : public QObject {
+    Q_OBJECT
+public:
+    explicit tTitleDocument(tTitleSettings& look, QObject* parent = nullptr);
+
+    // -- the picture ---------------------------------------------------------------------------
+    // An RGB888 picture read from path, whose file date (DOS packed) was age, -1 when unknown.
+    void setPicture(QImage picture, const QString& path, std::int64_t age);
+    // The picture goes (the window keeps nothing of it while it closes).
+    void emptyPicture();
+    const QImage& picture() const { return picture_; }
+    const QString& sourcePath() const { return sourcePath_; }
+    std::int64_t sourceFileAge() const { return sourceFileAge_; }
+    // Where the picture came from, without the picture (the path shown before it is read).
+    void setSource(const QString& path, std::int64_t age);
+
+    // -- the title and its look ---------------------------------------------------------------
+    const QString& title() const { return title_; }
+    // Typing changes the text only: the strip keeps its height and place.
+    void setTitle(const QString& title);
+
+    const tTitleSettings& look() const { return look_; }
+    QFont font() const { return TitleFont(look_); }
+
+    // Changes of the look take effect in the preview when a command says so: restyleStrip for
+    // what stays inside the strip (alignment, background), layOut for the rest. A command that
+    // fails half-way (a refused settings write) thus leaves the preview as it was.
+    void setAlignment(std::int32_t alignment);
+    void setBackground(tColor color);
+    void setLocation(std::uint8_t location);
+    void setTitleFont(const tTitleFont& font);
+    void setBorder(std::int32_t size, tColor color);
+    // Everything back to the first start's look, border included (in memory).
+    void resetLook();
+
+    // -- the layout ---------------------------------------------------------------------------
+    // The strip drawn again for the current alignment and colours; the layout stays.
+    void restyleStrip();
+    // Lays border, picture and strip out again for the current look and title.
+    void layOut();
+    const tTitleLayout& layout() const { return layout_; }
+    // The layout for a picture of another size with the current look and title (the command
+    // line decodes its pictures straight into the composed bitmap).
+    tTitleLayout layoutFor(QSize picture) const;
+
+    // -- composing ----------------------------------------------------------------------------
+    // The title strip as the layout places it.
+    QImage renderStrip() const;
+    // Border and strip in a bitmap of the layout's size, the picture's place left free.
+    QImage composeFrame(const tTitleLayout& layout) const;
+    // The titled picture, exactly as the preview shows it. Throws PictureWriteError when the
+    // memory for it cannot be had.
+    QImage compose() const;
+
+signals:
+    // The strip needs drawing again (text, alignment, colours).
+    void stripChanged();
+    // Sizes and places changed, or the picture did: everything is drawn again.
+    void layoutChanged();
+
+private:
+    tTitleSettings& look_;
+    QImage picture_;
+    QString sourcePath_;
+    std::int64_t sourceFileAge_ = -1;
+    QString title_;
+    tTitleLayout layout_;
+};

@@ -4,6 +4,7 @@
 #include "common/WindowPlacement.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLinearGradient>
 #include <QMenu>
 #include <QMouseEvent>
@@ -98,6 +99,9 @@ void TavoCaptionBar::runCommand(int command) {
         dragOffset_ = QPoint(width() / 2, height() / 2);
         grabMouse();
         break;
+    case TavoUnit::scSize:
+        startResize();
+        break;
     case TavoUnit::kAboutCommand:
         TavoType::CallAboutProc();
         break;
@@ -106,7 +110,61 @@ void TavoCaptionBar::runCommand(int command) {
     }
 }
 
+void TavoCaptionBar::startResize() {
+    if (window_->isMaximized())
+        return;
+    resizing_ = true;
+    resizeStart_ = window_->geometry();
+    QCursor::setPos(window_->frameGeometry().bottomRight());
+    grabMouse(Qt::SizeFDiagCursor);
+    grabKeyboard();
+}
+
+void TavoCaptionBar::finishResize() {
+    resizing_ = false;
+    releaseMouse();
+    releaseKeyboard();
+}
+
+void TavoCaptionBar::keyPressEvent(QKeyEvent* event) {
+    if (!resizing_) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    constexpr int kStep = 8;
+    QSize size = window_->size();
+    switch (event->key()) {
+    case Qt::Key_Left:
+        size.rwidth() -= kStep;
+        break;
+    case Qt::Key_Right:
+        size.rwidth() += kStep;
+        break;
+    case Qt::Key_Up:
+        size.rheight() -= kStep;
+        break;
+    case Qt::Key_Down:
+        size.rheight() += kStep;
+        break;
+    case Qt::Key_Escape:
+        window_->setGeometry(resizeStart_);
+        finishResize();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        finishResize();
+        return;
+    default:
+        return;
+    }
+    window_->resize(size.expandedTo(window_->minimumSize()));
+}
+
 void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
+    if (resizing_) {
+        finishResize();
+        return;
+    }
     if (event->button() == Qt::RightButton ||
         (event->button() == Qt::LeftButton && iconRect().contains(event->pos()))) {
         showSystemMenu(event->globalPosition().toPoint());
@@ -119,6 +177,11 @@ void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
 }
 
 void TavoCaptionBar::mouseMoveEvent(QMouseEvent* event) {
+    if (resizing_) {
+        const QPoint corner = event->globalPosition().toPoint() - window_->geometry().topLeft();
+        window_->resize(QSize(corner.x(), corner.y()).expandedTo(window_->minimumSize()));
+        return;
+    }
     if (dragging_)
         window_->move(event->globalPosition().toPoint() - dragOffset_);
 }

@@ -46,11 +46,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     QRect iconRect() const;
     void showSystemMenu(const QPoint& at);
     void finishMove();
+    // "Size" from the system menu: the pointer or the arrow keys move the lower-right corner; a
+    // click or Enter ends, Esc puts the window back as it was.
+    void startResize();
+    void finishResize();
 
     QWidget* window_;
     QString caption_;
@@ -60,5 +65,7 @@ private:
     QIcon icon_;
     TavoUnit::tSystemMenu menu_;
     bool dragging_ = false;
+    bool resizing_ = false;
+    QRect resizeStart_;
     QPoint dragOffset_;
 };

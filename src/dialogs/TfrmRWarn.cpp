@@ -70,7 +70,7 @@ bool ShowWarningDialog(int kind, bool showSwitch, int captionSize, uData::tProgr
 
 TfrmRWarn::TfrmRWarn(int kind, bool showSwitch, int captionSize, uData::tProgramSettings& settings,
                      const uData::tSettingsFile& file, QWidget* parent)
-    : QDialog(parent), settings_(settings), file_(file) {
+    : TavoFramelessDialog(parent), settings_(settings), file_(file) {
     initGui(captionSize);
     lblTitle_->setText(Lang(TavoLanguage::txtModificationFound));
     if (kind >= 0 && kind < int(TavoLanguage::WarningSubtitles.size()))
@@ -95,21 +95,16 @@ TfrmRWarn::TfrmRWarn(int kind, bool showSwitch, int captionSize, uData::tProgram
 
 void TfrmRWarn::initGui(int captionSize) {
     setObjectName(QStringLiteral("frmRWarn"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
-    setWindowIcon(QApplication::windowIcon());
     QFont base(QStringLiteral("MS Sans Serif"));
     base.setPointSize(8);
     setFont(base);
 
-    captionBar_ = new TavoCaptionBar(this);
-    captionBar_->setIcon(QApplication::windowIcon());
+    captionBar_ = createCaptionBar();
     QFont captionFont(QStringLiteral("Trebuchet MS"));
     captionFont.setPointSize(captionSize);
     captionFont.setBold(true);
     captionBar_->setCaptionFont(captionFont, QColor(0, 255, 255));
     captionBar_->setFixedHeight(std::max(TavoCaptionBar::kHeight, QFontMetrics(captionFont).height() + 2));
-    TavoUnit::tSystemMenu application;
-    TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
 
     auto* general = new QWidget(this);
     general->setObjectName(QStringLiteral("pnlGeneralPanel"));
@@ -229,12 +224,4 @@ bool TfrmRWarn::eventFilter(QObject* watched, QEvent* event) {
         return true;
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TfrmRWarn::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        TavoType::CallAboutProc();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }

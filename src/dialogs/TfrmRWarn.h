@@ -2,7 +2,7 @@
 
 #include "settings/uData.h"
 
-#include <QDialog>
+#include "controls/TavoFramelessDialog.h"
 
 class QLabel;
 class TTavoBitBtn;
@@ -10,7 +10,7 @@ class TavoCaptionBar;
 
 // The warning before unsaved work is thrown away: a fixed title, the question of the kind, Yes
 // and No, and the switch that turns these warnings off or on (the Show setting, written at once).
-class TfrmRWarn : public QDialog {
+class TfrmRWarn : public TavoFramelessDialog {
     Q_OBJECT
 public:
     TfrmRWarn(int kind, bool showSwitch, int captionSize, uData::tProgramSettings& settings,
@@ -31,7 +31,6 @@ public:
     void toggleShow();
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -74,7 +74,7 @@ QString expandTabs(const QString& text) {
 } // namespace
 
 TfrmTavoMsg::TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QWidget* parent)
-    : QDialog(parent), text_(text) {
+    : TavoFramelessDialog(parent), text_(text) {
     initGui();
     applyKind(kind, systemText);
     layOut();
@@ -82,16 +82,11 @@ TfrmTavoMsg::TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QW
 
 void TfrmTavoMsg::initGui() {
     setObjectName(QStringLiteral("frmTavoMsg"));
-    setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
     setFont(sansSerif(8, false));
     setMinimumSize(kMinWidth, kMinHeight);
-    setWindowIcon(QApplication::windowIcon());
 
-    captionBar_ = new TavoCaptionBar(this);
-    captionBar_->setIcon(QApplication::windowIcon());
+    captionBar_ = createCaptionBar();
     captionBar_->setCaption(QLatin1Char(' ') + TavoType::ProgramName);
-    TavoUnit::tSystemMenu application; // no separate application window here
-    TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
 
     pnlGeneralPanel_ = new QWidget(this);
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));
@@ -196,14 +191,6 @@ void TfrmTavoMsg::layOut() {
 void TfrmTavoMsg::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     layOut();
-}
-
-void TfrmTavoMsg::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1) {
-        TavoType::CallAboutProc();
-        return;
-    }
-    QDialog::keyPressEvent(event); // Esc closes with the negative answer
 }
 
 namespace TavoMessages {

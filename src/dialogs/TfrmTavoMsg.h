@@ -2,7 +2,7 @@
 
 #include "common/MessageService.h"
 
-#include <QDialog>
+#include "controls/TavoFramelessDialog.h"
 
 class QLabel;
 class TTavoBitBtn;
@@ -11,7 +11,7 @@ class TavoCaptionBar;
 // The program's own message box: an icon, the text and one or two buttons at the bottom right,
 // with a sound; the kind (0 to 7) chooses them. The window grows with its text, never below
 // 218 x 114.
-class TfrmTavoMsg : public QDialog {
+class TfrmTavoMsg : public TavoFramelessDialog {
     Q_OBJECT
 public:
     TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QWidget* parent = nullptr);
@@ -28,7 +28,6 @@ public:
     static constexpr int kMinHeight = 114;
 
 protected:
-    void keyPressEvent(QKeyEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:

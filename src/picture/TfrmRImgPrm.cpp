@@ -147,9 +147,11 @@ protected:
 } // namespace
 
 TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : TavoFramelessDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
     setObjectName(QStringLiteral("frmRImgPrm"));
-    setAttribute(Qt::WA_ShowWithoutActivating); // the keyboard stays with the save dialog
+    // The keyboard stays with the save dialog, whatever the user clicks here: Esc and Enter
+    // must keep working there.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     setFont(PixelFont("MS Sans Serif", 11));
     setFixedSize(kDesignedWidth, kShownHeight);
 
@@ -262,6 +264,9 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     }
     for (QWidget* w : std::initializer_list<QWidget*>{chkGif_, chkPng_, chkOriginal_, scbJpg_, cbLevel_})
         TavoUnit::SetSlotCursor(w, TavoCursor::crHand3D);
+    // No control takes the keyboard either: the mouse and the wheel work them all.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->setFocusPolicy(Qt::NoFocus);
 }
 
 TfrmRImgPrm::~TfrmRImgPrm() {
@@ -340,7 +345,7 @@ bool TfrmRImgPrm::eventFilter(QObject* watched, QEvent* event) {
     default:
         break;
     }
-    return QWidget::eventFilter(watched, event);
+    return TavoFramelessDialog::eventFilter(watched, event);
 }
 
 void TfrmRImgPrm::FormMouseDown(const QPoint& global) {
@@ -364,7 +369,5 @@ void TfrmRImgPrm::FormMouseUp() {
         return;
     dragging_ = false;
     QApplication::restoreOverrideCursor(); // back to the controls' own: the panels show the arrow
-    const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    if (screen)
-        move(TavoUnit::ClampToWorkArea(screen->availableGeometry(), x(), y(), width(), height()));
+    ClampToWorkArea();
 }

@@ -2,8 +2,9 @@
 
 #include "settings/ImageParams.h"
 
+#include "controls/TavoFramelessDialog.h"
+
 #include <QPoint>
-#include <QWidget>
 
 #include <cstdint>
 #include <vector>
@@ -17,7 +18,7 @@ class TTavoCheckBox;
 // The small borderless window that floats over the save dialog with the save parameters of the
 // chosen file type: one page per type, and the date switch for all of them. The user drags it
 // by any of its panels or labels.
-class TfrmRImgPrm : public QWidget {
+class TfrmRImgPrm : public TavoFramelessDialog {
     Q_OBJECT
 public:
     static constexpr int kDesignedWidth = 284;

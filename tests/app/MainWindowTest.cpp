@@ -1,71 +1,6 @@
-#include "app/MainMenus.h"
-#include "app/OpenCommand.h"
-#include "app/SaveCommand.h"
-#include "app/tExceptClass.h"
-#include "app/uOrnalis.h"
-#include "common/FileDate.h"
-#include "common/TavoType.h"
-#include "controls/MenuImages.h"
-#include "controls/TavoCaptionBar.h"
-#include "controls/TavoHoverControls.h"
-#include "dialogs/TfrmRWarn.h"
-#include "dialogs/TfrmTavoMsg.h"
-#include "picture/TSavePictureDialog.h"
-#include "picture/TavoImageParameters.h"
-#include "picture/TfrmRImgPrm.h"
-#include "picture/TitleDocument.h"
-#include "settings/LangText.h"
-#include "settings/uDataTexts.h"
-
-#include "support/RecordingMessages.h"
-#include "support/TempFolder.h"
-
-#include <QAction>
-#include <QApplication>
-#include <QComboBox>
-#include <QDeadlineTimer>
-#include <QDir>
-#include <QFileInfo>
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
-#include <QStackedWidget>
-#include <QTest>
-#include <QTimer>
-#include <QToolButton>
-
-#include <gtest/gtest.h>
+#include "support/MainWindowHarness.h"
 
 namespace {
-
-class MainWindow : public ::testing::Test {
-protected:
-    void SetUp() override {
-        TavoType::ProgramName = QStringLiteral("Ornalis");
-        TavoLanguage::setCodePageClass(1);
-    }
-    void TearDown() override {
-        TavoLanguage::setLanguageIndex(0);
-        TavoLanguage::setCodePageClass(0);
-    }
-
-    std::unique_ptr<TfrmOrnalis> open(const QString& iniPath, std::uint8_t codePageClass = 1) {
-        file = std::make_unique<uData::tSettingsFile>(iniPath);
-        file->LoadSettings(settings, codePageClass);
-        context = std::make_unique<tProgramContext>(tProgramContext{*file, settings, messages, handler});
-        return std::make_unique<TfrmOrnalis>(*context);
-    }
-    QString ini() const { return folder.path(QStringLiteral("ornalis.ini")); }
-
-    TempFolder folder;
-    RecordingMessages messages;
-    tExceptClass handler{messages, folder.path(QStringLiteral("ornalis.log")), QStringLiteral("ornalis")};
-    uData::tProgramSettings settings;
-    std::unique_ptr<uData::tSettingsFile> file;
-    std::unique_ptr<tProgramContext> context;
-};
 
 TEST_F(MainWindow, FirstStartCreatesTheSettingsFileWithOnlyTheLanguage) {
     const auto window = open(ini());
@@ -150,36 +85,6 @@ TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
     window->SetWorkMode(tWorkMode(9)); // any other code only records itself
     EXPECT_EQ(window->workMode(), tWorkMode(9));
     EXPECT_FALSE(window->Busy());
-}
-
-// Answers the next modal window the way a user would.
-// Slow builds (sanitizers) may take longer to show it: it is looked for again until it is there.
-void answer(std::function<void(QWidget*)> how, int delay = 50) {
-    auto* poll = new QTimer;
-    poll->setInterval(20);
-    auto deadline = std::make_shared<QDeadlineTimer>(30000);
-    QObject::connect(poll, &QTimer::timeout, [poll, how, deadline] {
-        QWidget* w = QApplication::activeModalWidget();
-        const bool shown = w && w->isVisible();
-        if (!shown && !deadline->hasExpired())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        if (shown)
-            how(w);
-        else
-            ADD_FAILURE() << "no dialog came to answer";
-    });
-    QTimer::singleShot(delay, poll, [poll] { poll->start(); });
-}
-
-void pressNegative(QWidget* w) {
-    if (auto* box = qobject_cast<TfrmTavoMsg*>(w))
-        box->btnClose()->click();
-    else if (auto* warning = qobject_cast<TfrmRWarn*>(w))
-        warning->btnNo()->click();
-    else
-        ADD_FAILURE() << "no dialog to answer";
 }
 
 TEST_F(MainWindow, ABusyWindowRefusesToClose) {
@@ -298,20 +203,7 @@ TEST_F(MainWindow, TheTitleMenuHasItsTwentyColourItemsAndMarks) {
 
 // ---- Open and the preview ---------------------------------------------------------------------
 
-#include "picture/PictureErrors.h"
-#include "picture/SavePicture.h"
-#include "picture/TPreviewPanel.h"
-#include "title/TitleLayout.h"
-
-#include "support/Pictures.h"
-
 namespace {
-
-QString writePicture(const TempFolder& folder, const QString& name, std::uint8_t type) {
-    const QString path = folder.path(name);
-    TavoUnitGraphics::SavePictureFile(TestPictures::Photo(640, 480), type, tImageParams{}, path);
-    return path;
-}
 
 TEST_F(MainWindow, OpensEveryFormatAndLaysThePreviewOut) {
     const auto window = open(ini());
@@ -443,42 +335,6 @@ TEST_F(MainWindow, ClosingClearsThePictureAndFadesOut) {
 } // namespace
 
 namespace {
-
-// The user's side of the save dialog: picks the type in its list and types the name.
-void chooseType(TSavePictureDialog* dialog, int type) {
-    auto* combo = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
-    ASSERT_NE(combo, nullptr);
-    combo->setCurrentIndex(type - 1);
-    emit combo->activated(type - 1);
-    emit combo->textActivated(combo->currentText());
-}
-
-// Types the name into the dialog as the user would: its folder, then the name in the name field.
-void typeName(QFileDialog* dialog, const QString& path) {
-    dialog->setDirectory(QFileInfo(path).absolutePath());
-    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    ASSERT_NE(name, nullptr);
-    name->setText(QFileInfo(path).fileName());
-}
-
-// Answers the next save dialog: the type, then anything else the test wants to do in it, then
-// the name and the Save button. A dialog that is still open afterwards is closed.
-void saveAs(int type, const QString& name, std::function<void(TSavePictureDialog*)> meanwhile = {}) {
-    answer([=](QWidget* w) {
-        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
-        if (!dialog) {
-            ADD_FAILURE() << "no save dialog";
-            return;
-        }
-        chooseType(dialog, type);
-        if (meanwhile)
-            meanwhile(dialog);
-        typeName(dialog, name);
-        dialog->accept();
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
 
 class Saving : public MainWindow {
 protected:

@@ -1,0 +1,38 @@
+#include "controls/TavoFramelessDialog.h"
+
+#include "common/SystemMenuModel.h"
+#include "common/TavoType.h"
+#include "controls/TavoCaptionBar.h"
+#include "controls/TavoCursorSlots.h"
+#include "controls/WindowHelpers.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+TavoFramelessDialog::TavoFramelessDialog(QWidget* parent, Qt::WindowFlags kind) : QDialog(parent) {
+    setWindowFlags(kind | Qt::FramelessWindowHint);
+    setWindowIcon(QApplication::windowIcon());
+    TavoUnit::SetSlotCursor(this, TavoCursor::crArrow3D);
+}
+
+TavoCaptionBar* TavoFramelessDialog::createCaptionBar() {
+    captionBar_ = new TavoCaptionBar(this);
+    captionBar_->setIcon(QApplication::windowIcon());
+    TavoUnit::tSystemMenu application; // dialogs have no separate application window here
+    TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
+    return captionBar_;
+}
+
+void TavoFramelessDialog::ClampToWorkArea() {
+    const QPoint to = TavoCaptionBar::clampedPosition(frameGeometry());
+    move(x(), to.y());
+    move(to.x(), y());
+}
+
+void TavoFramelessDialog::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F1) {
+        TavoType::CallAboutProc();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QDialog>
+
+class TavoCaptionBar;
+
+// The base of the program's frameless windows: no system frame, the application's icon, the
+// arrow cursor on the background, F1 for the About window, and, for windows that have one, the
+// caption bar with its trimmed system menu ("&About..." added), the double click for About and
+// the pull back onto the work area when a move ends. A window adds only its own controls.
+class TavoFramelessDialog : public QDialog {
+    Q_OBJECT
+public:
+    // kind: Qt::Dialog for a modal dialog, Qt::Tool for a window floating over another.
+    explicit TavoFramelessDialog(QWidget* parent = nullptr, Qt::WindowFlags kind = Qt::Dialog);
+
+    TavoCaptionBar* captionBar() const { return captionBar_; }
+
+    // Pulls the window back inside the work area, top first, then left.
+    void ClampToWorkArea();
+
+protected:
+    // The caption bar for the window's top (the window lays it out itself).
+    TavoCaptionBar* createCaptionBar();
+
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    TavoCaptionBar* captionBar_ = nullptr;
+};

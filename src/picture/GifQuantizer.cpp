@@ -1,5 +1,7 @@
 #include "picture/GifQuantizer.h"
 
+#include "common/WorkerThread.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -371,7 +373,7 @@ public:
                 count.push_back(n);
             }
         };
-        std::thread half(fill, 1, kFineCells / 2, kFineCells);
+        tWorkerThread half([&fill] { fill(1, kFineCells / 2, kFineCells); });
         fill(0, 0, kFineCells / 2);
         half.join();
         candidates_.reserve(lists[0].size() + lists[1].size());
@@ -468,7 +470,7 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb) {
     auto moments = std::make_unique<WuMoments>();
     auto fine = std::make_unique<FineHistogram>();
     {
-        std::thread worker([&] { fine->collect(rgb); });
+        tWorkerThread worker([&] { fine->collect(rgb); });
         moments->collect(rgb);
         worker.join();
     }
@@ -481,7 +483,7 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb) {
     // Each half of the picture is diffused on its own core into its own rows.
     const NearestColor nearestOf(out.palette);
     uchar* lowerHalf = memory + qsizetype(middle) * stride;
-    std::thread worker([&] { diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf); });
+    tWorkerThread worker([&] { diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf); });
     diffuse(rgb, 0, middle, out.palette, nearestOf, memory);
     worker.join();
     rowsAt(memory, 0, middle);

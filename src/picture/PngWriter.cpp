@@ -187,7 +187,14 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& g
                 if (abandoned)
                     return;
             }
-            deflateSlice(rgb, level, i + 1 == slices.size(), gate, slices[i]);
+            // Nothing may leave a worker: a slice that could not be made (memory) fails the
+            // file, and the writer side ends it as a write error.
+            try {
+                deflateSlice(rgb, level, i + 1 == slices.size(), gate, slices[i]);
+            } catch (...) {
+                slices[i].deflated = QByteArray();
+                slices[i].failed = true;
+            }
             const std::lock_guard lock(mutex);
             slices[i].done = true;
             ready.notify_all();

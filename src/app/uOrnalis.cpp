@@ -94,20 +94,8 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override {
         QPainter p(this);
-        const QRect outer = rect().adjusted(0, 0, -1, -1);
-        const QRect inner = outer.adjusted(1, 1, -1, -1);
-        const QColor light = palette().color(QPalette::Light);
-        const QColor dark = palette().color(QPalette::Dark);
-        const auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-            p.setPen(topLeft);
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(bottomRight);
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
-        };
-        bevel(outer, light, dark);
-        bevel(inner, dark, light);
+        TavoUnit::DrawBevel(p, rect(), true, palette());
+        TavoUnit::DrawBevel(p, rect().adjusted(1, 1, -1, -1), false, palette());
     }
 };
 

@@ -221,4 +221,15 @@ void IconToImage(const QIcon& icon, QLabel& image, bool transparent) {
     image.setPixmap(canvas);
 }
 
+void DrawBevel(QPainter& painter, const QRect& rect, bool raised, const QPalette& palette) {
+    const QColor light = palette.color(QPalette::Light);
+    const QColor dark = palette.color(QPalette::Dark);
+    painter.setPen(raised ? light : dark);
+    painter.drawLine(rect.topLeft(), rect.topRight());
+    painter.drawLine(rect.topLeft(), rect.bottomLeft());
+    painter.setPen(raised ? dark : light);
+    painter.drawLine(rect.bottomLeft(), rect.bottomRight());
+    painter.drawLine(rect.topRight(), rect.bottomRight());
+}
+
 } // namespace TavoUnit

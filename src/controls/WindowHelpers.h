@@ -10,6 +10,9 @@ class QIcon;
 class QLabel;
 class QMenu;
 class QMenuBar;
+class QPainter;
+class QPalette;
+class QRect;
 class QToolButton;
 class QWidget;
 class TTavoBitBtn;
@@ -59,6 +62,10 @@ void SetNameFiltersAsWritten(QFileDialog& dialog, const QStringList& filters);
 // One of the platform's small standard pictures (kind 0 to 25) in an image label; 21 is the
 // size grip of a status line.
 void StandardBitmap(QLabel& image, int kind);
+
+// A one-pixel bevel on the rectangle's edges: the palette's light colour at the top and left
+// when raised, at the bottom and right when lowered.
+void DrawBevel(QPainter& painter, const QRect& rect, bool raised, const QPalette& palette);
 
 // Draws the icon into the image label, scaled by the label's height.
 void IconToImage(const QIcon& icon, QLabel& image, bool transparent);

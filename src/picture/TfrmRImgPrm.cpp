@@ -55,19 +55,9 @@ protected:
         QPainter p(this);
         const QRect all = rect();
         p.fillRect(all, kRed);
-        const auto bevel = [&p](const QRect& r, const QColor& topLeft, const QColor& bottomRight) {
-            p.setPen(topLeft);
-            p.drawLine(r.topLeft(), r.topRight());
-            p.drawLine(r.topLeft(), r.bottomLeft());
-            p.setPen(bottomRight);
-            p.drawLine(r.bottomLeft(), r.bottomRight());
-            p.drawLine(r.topRight(), r.bottomRight());
-        };
-        const QPalette& pal = palette();
-        bevel(all, pal.color(QPalette::Light), pal.color(QPalette::Dark));
+        TavoUnit::DrawBevel(p, all, true, palette());
         const int inner = kBevel + kFrameBorder;
-        bevel(all.adjusted(inner, inner, -inner, -inner), pal.color(QPalette::Dark),
-              pal.color(QPalette::Light));
+        TavoUnit::DrawBevel(p, all.adjusted(inner, inner, -inner, -inner), false, palette());
     }
 };
 

@@ -1,6 +1,6 @@
 #include "app/uOrnalis.h"
 
-// BORDER #include "app/BorderCommand.h"
+#include "app/BorderCommand.h"
 #include "app/MainMenus.h"
 #include "app/OpenCommand.h"
 #include "app/SaveCommand.h"
@@ -189,7 +189,7 @@ void TfrmOrnalis::FormCreate() {
     save_ = new tSaveCommand(*this);
     title_ = new tTitleCommands(*this, std::make_unique<tFontDialogChooser>(),
                                 std::make_unique<tColorChooserDialog>(context_.settings.Title.Background));
-    // BORDER border_ = new tBorderCommand(*this, title_->colors());
+    border_ = new tBorderCommand(*this, title_->colors());
     connectCommands();
     InitMainWindow();
 }

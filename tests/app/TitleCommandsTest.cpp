@@ -4,6 +4,7 @@
 #include "title/TColorChooserDialog.h"
 #include "title/TFontDialog.h"
 #include "title/TextMeasure.h"
+#include "title/TfrmBorder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -21,13 +22,17 @@ protected:
         folder.write(QStringLiteral("ornalis.ini"), "[Parameters]\nLanguage=0\nShow=0\n"
                                                     "[Border]\nColor=255\nSize=4\n");
         window = open(iniPath());
-        window->resize(666, 444);
-        window->show();
         source = folder.path(QStringLiteral("wide.png"));
         TavoUnitGraphics::SavePictureFile(TestPictures::Photo(1500, 260), TavoUnitGraphics::stPng,
                                           tImageParams{}, source);
-        window->openCommand().setOpenChooser([this] { return source; });
-        window->OpenClick();
+        // Opened the way "ornalis FILE" opens it, at the first activation, so that nothing of the
+        // start is left to happen while a test's dialog runs.
+        window->setStartFile(source);
+        window->resize(666, 444);
+        window->show();
+        QDeadlineTimer deadline(30000);
+        while (!window->PictureLoaded() && !deadline.hasExpired())
+            QTest::qWait(20);
         window->edText()->setText(QStringLiteral("Summer & sea"));
         window->setModified(false);
         ASSERT_TRUE(window->PictureLoaded());
@@ -72,6 +77,12 @@ protected:
     std::unique_ptr<TfrmOrnalis> window;
     QString source;
 };
+
+// The user's choice in a list: the item, and the list's signal of a choice made by hand.
+void choose(QComboBox* list, int index) {
+    list->setCurrentIndex(index);
+    emit list->activated(index);
+}
 
 template <typename T> T* child(QWidget& dialog, const char* name) {
     auto* widget = dialog.findChild<T*>(QString::fromLatin1(name));
@@ -329,6 +340,59 @@ TEST_F(TitleCommands, TheRealColourDialogSaysSetAndClose) {
     EXPECT_FALSE(chooser.ChooseColor(nullptr).has_value());
     EXPECT_EQ(ok, QStringLiteral("Установить"));
     EXPECT_EQ(cancel, QStringLiteral("Закрыть"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(TitleCommands, TheBorderButtonOpensTheDialogAndThePreviewFollowsOnlyASet) {
+    auto* border = window->findChild<QToolButton*>(QStringLiteral("btnEdge_E"));
+    ASSERT_NE(border, nullptr);
+    const QByteArray before = stored();
+    const tTitleLayout layout = window->document().layout();
+
+    // Closed without Set: nothing changes, the preview is not formed again.
+    bool seen = false;
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmBorder*>(w);
+        seen = dialog != nullptr;
+        if (!dialog)
+            return;
+        choose(dialog->cmbSize(), 20);
+        dialog->btnClose()->click();
+    });
+    border->click();
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(stored(), before);
+    EXPECT_FALSE(window->Modified());
+    EXPECT_EQ(window->document().layout(), layout);
+
+    // Set: [Border] written, the preview and the file show the new border.
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmBorder*>(w);
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog->cmbSize(), 20);
+        choose(dialog->cmbColor(), 12); // Yellow
+        dialog->btnSet()->click();
+    });
+    window->findChild<QToolButton*>(QStringLiteral("btnEdge_R"))->click(); // the twin acts the same
+    EXPECT_TRUE(stored().contains("[Border]\nColor=65535\nSize=20\n")) << stored().toStdString();
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->document().layout().border, 20);
+    EXPECT_EQ(window->document().layout().canvas, QSize(1500 + 40, 260 + 40 + layout.lineHeight));
+    EXPECT_EQ(composedPixel(0, 0), qRgb(255, 255, 0));
+    expectSameFileAsTheTitleTool("border");
+}
+
+TEST_F(TitleCommands, TheBorderButtonIsRefusedWhileBusy) {
+    window->SetWorkMode(tWorkMode::Saving);
+    window->findChild<QToolButton*>(QStringLiteral("btnEdge_E"))->click();
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, 0);
+    EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Program in the process.\rRequest is ignored."));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    window->SetWorkMode(tWorkMode::Ready);
 }
 
 } // namespace

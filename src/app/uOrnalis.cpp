@@ -50,6 +50,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include <utility>
+
 namespace {
 
 constexpr int kDesignWidth = 666;
@@ -454,6 +456,8 @@ bool TfrmOrnalis::event(QEvent* event) {
 
 void TfrmOrnalis::FormActivate() {
     mainWindowActivated_ = true;
+    if (firstActivation_)
+        std::exchange(firstActivation_, nullptr)();
     FormResize();
     // The caption in the stored language only on a Cyrillic system.
     captionBar_->setCaption(uData::txtProgramTitle.text(

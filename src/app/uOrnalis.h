@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -70,6 +71,8 @@ public:
     void SaveClick();
     // A file to open at the first activation instead of the open dialog.
     void setStartFile(const QString& path) { startFile_ = path; }
+    // Runs once, at the first activation (the start-up hides its splash window there).
+    void setFirstActivationHook(std::function<void()> hook) { firstActivation_ = std::move(hook); }
 
     // Lays the preview out again for the document and shows the composed size; sets Modified.
     void UpdatePreview();
@@ -133,6 +136,7 @@ private:
     tWorkMode workMode_ = tWorkMode::None;
     int centerScroll_ = 0;
     QString startFile_;
+    std::function<void()> firstActivation_;
     std::unique_ptr<QTranslator> qtTexts_; // Qt's own dialog texts in Russian
 
     tTitleDocument* document_ = nullptr; // children of the window

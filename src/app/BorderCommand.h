@@ -3,17 +3,15 @@
 #include <QObject>
 
 class TfrmOrnalis;
-class tColorChooser;
 
 // The Border buttons: the border dialog, and the preview brought up to date when it was Set.
 class tBorderCommand : public QObject {
     Q_OBJECT
 public:
-    tBorderCommand(TfrmOrnalis& window, tColorChooser& colors);
+    explicit tBorderCommand(TfrmOrnalis& window);
 
     void btnEdgeClick();
 
 private:
     TfrmOrnalis& window_;
-    tColorChooser& colors_;
 };

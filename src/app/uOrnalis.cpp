@@ -168,6 +168,7 @@ void TfrmOrnalis::FormCreate() {
     captionBar_ = new TavoCaptionBar(this);
     captionBar_->setIcon(QApplication::windowIcon());
     captionBar_->setCaptionFont(PixelFont("Trebuchet MS", 13, true), Qt::white);
+    captionBar_->setButtons(true, true, true);
     TavoUnit::tSystemMenu application;
     TavoUnit::TrimMainSystemMenu(captionBar_->systemMenu(), application, true, TavoUnit::kAboutCommand);
     layout->addWidget(captionBar_);
@@ -191,7 +192,7 @@ void TfrmOrnalis::FormCreate() {
     save_ = new tSaveCommand(*this);
     title_ = new tTitleCommands(*this, std::make_unique<tFontDialogChooser>(),
                                 std::make_unique<tColorChooserDialog>(context_.settings.Title.Background));
-    border_ = new tBorderCommand(*this, title_->colors());
+    border_ = new tBorderCommand(*this);
     connectCommands();
     InitMainWindow();
 }

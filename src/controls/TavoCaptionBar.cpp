@@ -11,6 +11,9 @@
 #include <QPainter>
 #include <QScreen>
 
+#include <algorithm>
+#include <utility>
+
 TavoCaptionBar::TavoCaptionBar(QWidget* window)
     : QWidget(window), window_(window), start_(palette().color(QPalette::Active, QPalette::Highlight)),
       end_(Qt::black), menu_(TavoUnit::StandardSystemMenu()) {
@@ -44,6 +47,37 @@ void TavoCaptionBar::setIcon(const QIcon& icon) {
     update();
 }
 
+void TavoCaptionBar::setButtons(bool minimize, bool maximize, bool close) {
+    minimizeButton_ = minimize;
+    maximizeButton_ = maximize;
+    closeButton_ = close;
+    update();
+}
+
+QRect TavoCaptionBar::buttonRect(int command) const {
+    // From the right: Close, then Maximise, then Minimise; square, two pixels inside the bar.
+    const int side = height() - 4;
+    int slot = 0;
+    for (const auto& [shown, which] : {std::pair{closeButton_, int(TavoUnit::scClose)},
+                                       std::pair{maximizeButton_, int(TavoUnit::scMaximize)},
+                                       std::pair{minimizeButton_, int(TavoUnit::scMinimize)}}) {
+        if (!shown)
+            continue;
+        const QRect r(width() - 2 - (slot + 1) * (side + 2), 2, side, side);
+        if (which == command)
+            return r;
+        ++slot;
+    }
+    return {};
+}
+
+int TavoCaptionBar::buttonAt(const QPoint& pos) const {
+    for (int command : {int(TavoUnit::scClose), int(TavoUnit::scMaximize), int(TavoUnit::scMinimize)})
+        if (buttonRect(command).contains(pos))
+            return command;
+    return 0;
+}
+
 QRect TavoCaptionBar::iconRect() const {
     return QRect(2, (height() - 16) / 2, 16, 16);
 }
@@ -59,8 +93,43 @@ void TavoCaptionBar::paintEvent(QPaintEvent*) {
     p.setFont(font_);
     p.setPen(textColor_);
     const int left = icon_.isNull() ? 4 : iconRect().right() + 5;
-    p.drawText(rect().adjusted(left, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-               caption_);
+    int right = width() - 4;
+    for (int command : {int(TavoUnit::scClose), int(TavoUnit::scMaximize), int(TavoUnit::scMinimize)})
+        if (const QRect r = buttonRect(command); !r.isEmpty())
+            right = std::min(right, r.left() - 4);
+    p.drawText(QRect(left, 0, std::max(0, right - left), height()),
+               Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, caption_);
+    paintButtons(p);
+}
+
+void TavoCaptionBar::paintButtons(QPainter& p) {
+    p.setRenderHint(QPainter::Antialiasing, false);
+    for (int command : {int(TavoUnit::scClose), int(TavoUnit::scMaximize), int(TavoUnit::scMinimize)}) {
+        const QRect r = buttonRect(command);
+        if (r.isEmpty())
+            continue;
+        // A small raised face with its glyph, sunken while pressed.
+        p.fillRect(r, palette().color(QPalette::Button));
+        const bool down = pressedButton_ == command;
+        p.setPen(palette().color(down ? QPalette::Dark : QPalette::Light));
+        p.drawLine(r.topLeft(), r.topRight());
+        p.drawLine(r.topLeft(), r.bottomLeft());
+        p.setPen(palette().color(down ? QPalette::Light : QPalette::Shadow));
+        p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.drawLine(r.topRight(), r.bottomRight());
+        const QRect g = r.adjusted(4, 4, -4, -4).translated(down ? 1 : 0, down ? 1 : 0);
+        p.setPen(QPen(palette().color(QPalette::ButtonText), 2));
+        if (command == TavoUnit::scClose) {
+            p.drawLine(g.topLeft(), g.bottomRight());
+            p.drawLine(g.topRight(), g.bottomLeft());
+        } else if (command == TavoUnit::scMaximize) {
+            p.setPen(QPen(palette().color(QPalette::ButtonText), 1));
+            p.drawRect(g.adjusted(0, 0, -1, -1));
+            p.drawLine(g.left(), g.top() + 1, g.right() - 1, g.top() + 1);
+        } else {
+            p.drawLine(g.left(), g.bottom(), g.right() - 1, g.bottom());
+        }
+    }
 }
 
 void TavoCaptionBar::showSystemMenu(const QPoint& at) {
@@ -86,7 +155,10 @@ void TavoCaptionBar::runCommand(int command) {
         window_->showNormal();
         break;
     case TavoUnit::scMaximize:
-        window_->showMaximized();
+        if (window_->isMaximized()) // the frame's button goes back; the menu item is greyed then
+            window_->showNormal();
+        else
+            window_->showMaximized();
         break;
     case TavoUnit::scMinimize:
         window_->showMinimized();
@@ -165,6 +237,13 @@ void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
         finishResize();
         return;
     }
+    if (event->button() == Qt::LeftButton) {
+        if (const int command = buttonAt(event->pos())) {
+            pressedButton_ = command;
+            update();
+            return;
+        }
+    }
     if (event->button() == Qt::RightButton ||
         (event->button() == Qt::LeftButton && iconRect().contains(event->pos()))) {
         showSystemMenu(event->globalPosition().toPoint());
@@ -187,11 +266,21 @@ void TavoCaptionBar::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TavoCaptionBar::mouseReleaseEvent(QMouseEvent* event) {
+    if (pressedButton_) {
+        // A button acts when the mouse is released over it, as a window frame's do.
+        const int command = std::exchange(pressedButton_, 0);
+        update();
+        if (buttonAt(event->pos()) == command)
+            runCommand(command);
+        return;
+    }
     if (dragging_ && event->button() == Qt::LeftButton)
         finishMove();
 }
 
 void TavoCaptionBar::mouseDoubleClickEvent(QMouseEvent* event) {
+    if (buttonAt(event->pos()))
+        return;
     // Never maximises: a double click is the way to the About window.
     event->accept();
     dragging_ = false;

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QMenu;
+class QPainter;
 
 // The caption bar every window of the program draws itself (the windows are frameless): the
 // window's icon, which opens the system menu, and the caption on a gradient. A double click
@@ -25,6 +26,11 @@ public:
     void setGradient(const QColor& start, const QColor& end);
     void setCaptionFont(const QFont& font, const QColor& color);
     void setIcon(const QIcon& icon);
+    // The buttons at the right end of the bar, as the window's frame would have them: Close for
+    // every window, Minimise and Maximise for the main window.
+    void setButtons(bool minimize, bool maximize, bool close);
+    // Where a button is drawn (empty when it is not shown): for tests and the mouse.
+    QRect buttonRect(int command) const;
 
     // The system menu shown from the icon or a right click, as the trimming rules left it.
     TavoUnit::tSystemMenu& systemMenu() { return menu_; }
@@ -50,8 +56,10 @@ protected:
 
 private:
     QRect iconRect() const;
+    int buttonAt(const QPoint& pos) const;
     void showSystemMenu(const QPoint& at);
     void finishMove();
+    void paintButtons(QPainter& p);
     // "Size" from the system menu: the pointer or the arrow keys move the lower-right corner; a
     // click or Enter ends, Esc puts the window back as it was.
     void startResize();
@@ -64,6 +72,8 @@ private:
     QColor textColor_ = Qt::white;
     QIcon icon_;
     TavoUnit::tSystemMenu menu_;
+    bool minimizeButton_ = false, maximizeButton_ = false, closeButton_ = false;
+    int pressedButton_ = 0;
     bool dragging_ = false;
     bool resizing_ = false;
     QRect resizeStart_;

@@ -18,6 +18,7 @@ TavoFramelessDialog::TavoFramelessDialog(QWidget* parent, Qt::WindowFlags kind) 
 TavoCaptionBar* TavoFramelessDialog::createCaptionBar() {
     captionBar_ = new TavoCaptionBar(this);
     captionBar_->setIcon(QApplication::windowIcon());
+    captionBar_->setButtons(false, false, true);
     TavoUnit::tSystemMenu application; // dialogs have no separate application window here
     TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
     return captionBar_;

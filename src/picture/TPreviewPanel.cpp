@@ -25,7 +25,7 @@ void TPreviewPanel::followStrip() {
 void TPreviewPanel::paintEvent(QPaintEvent* event) {
     const tTitleLayout& layout = document_.layout();
     QPainter p(this);
-    p.fillRect(rect(), QColor(ColorToRgb(document_.look().BorderColor)));
+    p.fillRect(rect(), QColor(ColorToRgb(document_.shownLook().BorderColor)));
     // Drawn from the picture itself, only the part that needs painting: a pixmap copy would
     // cost another 96 MB for a 24-megapixel photo.
     const QImage& picture = document_.picture();

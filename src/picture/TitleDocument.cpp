@@ -5,7 +5,8 @@
 
 #include <utility>
 
-tTitleDocument::tTitleDocument(tTitleSettings& look, QObject* parent) : QObject(parent), look_(look) {
+tTitleDocument::tTitleDocument(tTitleSettings& look, QObject* parent)
+    : QObject(parent), look_(look), shown_(look) {
 }
 
 void tTitleDocument::setPicture(QImage picture, const QString& path, std::int64_t age) {
@@ -26,7 +27,7 @@ void tTitleDocument::setSource(const QString& path, std::int64_t age) {
 
 void tTitleDocument::setTitle(const QString& title) {
     title_ = title;
-    restyleStrip();
+    placeTitle();
 }
 
 void tTitleDocument::setAlignment(std::int32_t alignment) {
@@ -38,7 +39,14 @@ void tTitleDocument::setBackground(tColor color) {
 }
 
 void tTitleDocument::restyleStrip() {
-    layout_.textLeft = TavoUnit::AlignedTextLeft(title_, look_.Alignment, layout_.strip.width(), font());
+    shown_.Alignment = look_.Alignment;
+    shown_.Background = look_.Background;
+    placeTitle();
+}
+
+void tTitleDocument::placeTitle() {
+    layout_.textLeft =
+        TavoUnit::AlignedTextLeft(title_, shown_.Alignment, layout_.strip.width(), TitleFont(shown_));
     emit stripChanged();
 }
 
@@ -63,6 +71,7 @@ void tTitleDocument::resetLook() {
 }
 
 void tTitleDocument::layOut() {
+    shown_ = look_;
     layout_ = layoutFor(picture_.size());
     emit layoutChanged();
 }
@@ -74,7 +83,7 @@ tTitleLayout tTitleDocument::layoutFor(QSize picture) const {
 QImage tTitleDocument::renderStrip() const {
     if (layout_.strip.isEmpty())
         return {};
-    return TavoUnitGraphics::RenderTitleStrip(layout_, look_, font(), title_);
+    return TavoUnitGraphics::RenderTitleStrip(layout_, shown_, TitleFont(shown_), title_);
 }
 
 QImage tTitleDocument::composeFrame(const tTitleLayout& layout) const {
@@ -82,7 +91,5 @@ QImage tTitleDocument::composeFrame(const tTitleLayout& layout) const {
 }
 
 QImage tTitleDocument::compose() const {
-    // Laid out afresh: the file always shows the current look, also when the preview could not
-    // follow a change (a refused settings write ends a command before the preview is updated).
-    return TavoUnitGraphics::RenderTitledPicture(layoutFor(picture_.size()), look_, font(), title_, picture_);
+    return TavoUnitGraphics::RenderTitledPicture(layout_, shown_, TitleFont(shown_), title_, picture_);
 }

@@ -53,11 +53,15 @@ public:
     void resetLook();
 
     // -- the layout ---------------------------------------------------------------------------
-    // The strip drawn again for the current alignment and colours; the layout stays.
+    // The strip shows the current alignment and background; the layout stays.
     void restyleStrip();
     // Lays border, picture and strip out again for the current look and title.
     void layOut();
     const tTitleLayout& layout() const { return layout_; }
+    // The look the layout was made with: what the preview shows and Save writes. It follows the
+    // settings at layOut, and in alignment and background at restyleStrip, so a command that
+    // ends at a refused write leaves the preview and the next saved file as they were.
+    const tTitleSettings& shownLook() const { return shown_; }
     // The layout for a picture of another size with the current look and title (the command
     // line decodes its pictures straight into the composed bitmap).
     tTitleLayout layoutFor(QSize picture) const;
@@ -67,8 +71,8 @@ public:
     QImage renderStrip() const;
     // Border and strip in a bitmap of the layout's size, the picture's place left free.
     QImage composeFrame(const tTitleLayout& layout) const;
-    // The titled picture, exactly as the preview shows it. Throws PictureWriteError when the
-    // memory for it cannot be had.
+    // The titled picture, exactly as the preview shows it (the layout and its look). Throws
+    // PictureWriteError when the memory for it cannot be had.
     QImage compose() const;
 
 signals:
@@ -78,10 +82,13 @@ signals:
     void layoutChanged();
 
 private:
+    void placeTitle();
+
     tTitleSettings& look_;
     QImage picture_;
     QString sourcePath_;
     std::int64_t sourceFileAge_ = -1;
     QString title_;
     tTitleLayout layout_;
+    tTitleSettings shown_;
 };

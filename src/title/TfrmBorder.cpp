@@ -596,7 +596,7 @@ void TfrmBorder::btnSetClick() {
 }
 
 void TfrmBorder::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
+    TavoFramelessDialog::showEvent(event);
     if (!activated_) {
         activated_ = true;
         FormActivate();
@@ -604,8 +604,11 @@ void TfrmBorder::showEvent(QShowEvent* event) {
 }
 
 void TfrmBorder::hideEvent(QHideEvent* event) {
-    activated_ = false; // the next showing sets itself up again
-    QDialog::hideEvent(event);
+    // The next showing sets itself up again; a hide by the window system (the main window
+    // minimised) is no new showing, and keeps Set as the user left it.
+    if (!event->spontaneous())
+        activated_ = false;
+    TavoFramelessDialog::hideEvent(event);
 }
 
 bool TfrmBorder::eventFilter(QObject* watched, QEvent* event) {
@@ -617,5 +620,5 @@ bool TfrmBorder::eventFilter(QObject* watched, QEvent* event) {
             return true;
         }
     }
-    return QDialog::eventFilter(watched, event);
+    return TavoFramelessDialog::eventFilter(watched, event);
 }

@@ -305,6 +305,11 @@ TEST_F(TitleCommands, ARefusedWriteEndsTheCommandAtTheWrite) {
     EXPECT_TRUE(messages.systemBoxes[0].text.contains(QStringLiteral("SettingsWriteError")));
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("Unable to write to"));
     EXPECT_FALSE(window->Busy());
+    // Typing and saving keep to what the preview shows: the old font, in the old strip.
+    const QImage strip = window->document().renderStrip();
+    window->edText()->setText(QStringLiteral("Summer & sea!"));
+    EXPECT_EQ(window->document().renderStrip().height(), strip.height());
+    EXPECT_EQ(window->document().compose().size(), before.canvas);
 
     item("pmLeft")->trigger(); // the mark moves, the write is refused, the program goes on
     EXPECT_EQ(messages.systemBoxes.size(), 2u);

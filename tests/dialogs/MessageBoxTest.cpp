@@ -1,3 +1,4 @@
+#include "controls/TavoCaptionBar.h"
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
@@ -97,3 +98,23 @@ TEST(MessageBox, SystemErrorTextLosesItsTrailingFullStopsAndBlanks) {
 }
 
 } // namespace
+
+TEST(MessageBox, TheCaptionBarsCloseBoxAnswersNegativeAndOnlyOnARelease) {
+    TfrmTavoMsg box(QStringLiteral("Go on?"), tMsgKind::QuestionYesNo, false);
+    box.show();
+    TavoCaptionBar* caption = box.captionBar();
+    ASSERT_NE(caption, nullptr);
+    const QRect closeBox = caption->buttonRect(TavoUnit::scClose);
+    ASSERT_FALSE(closeBox.isEmpty());
+    EXPECT_TRUE(caption->buttonRect(TavoUnit::scMaximize).isEmpty()); // dialogs have Close only
+    EXPECT_TRUE(caption->buttonRect(TavoUnit::scMinimize).isEmpty());
+
+    // Pressed on the box and released elsewhere: nothing, as a frame's button does.
+    QTest::mousePress(caption, Qt::LeftButton, {}, closeBox.center());
+    QTest::mouseRelease(caption, Qt::LeftButton, {}, QPoint(4, closeBox.center().y()));
+    EXPECT_TRUE(box.isVisible());
+
+    QTest::mouseClick(caption, Qt::LeftButton, {}, closeBox.center());
+    EXPECT_FALSE(box.isVisible());
+    EXPECT_FALSE(box.result());
+}

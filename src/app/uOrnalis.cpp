@@ -14,6 +14,7 @@
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
 #include "controls/WindowHelpers.h"
+#include "dialogs/TfrmAbout.h"
 #include "dialogs/TfrmFileProperties.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
@@ -62,6 +63,9 @@ constexpr int kResizeMargin = 4;
 constexpr int kPreviewMargin = 2; // the preview panel's two bevels round the border panel
 constexpr int kCloseWarning = 0;  // the warning's kind for closing, and its caption size
 constexpr int kWarningCaptionSize = 14;
+// What the About window names.
+const QString kVersion = QStringLiteral("3.1");
+const QString kYears = QStringLiteral("2010-2012");
 
 using TavoUnit::PixelFont;
 using TavoUnit::SetSlotCursor;
@@ -120,10 +124,16 @@ const tLangText* workModeMessage(tWorkMode mode) {
 
 TfrmOrnalis::TfrmOrnalis(tProgramContext& context, QWidget* parent) : QWidget(parent), context_(context) {
     setObjectName(QStringLiteral("frmOrnalis"));
+    // From now on F1, a double click on any caption bar, "About..." and Help > About open it.
+    TavoType::AboutProc = [this] {
+        RunGuarded(errorLog(), [this] { TavoAbout::ShowAboutWindow(kVersion, kYears, context_.messages); });
+    };
     FormCreate();
 }
 
-TfrmOrnalis::~TfrmOrnalis() = default;
+TfrmOrnalis::~TfrmOrnalis() {
+    TavoType::AboutProc = nullptr; // it speaks through this window's services
+}
 
 ErrorLogService& TfrmOrnalis::errorLog() const {
     return context_.logger;

@@ -80,13 +80,15 @@ protected:
 
 // Answers the next modal window the way a user would.
 // Slow builds (sanitizers) may take longer to show it: it is looked for again until it is there.
-void answer(std::function<void(QWidget*)> how, int delay = 50) {
+// With a class name, only a window of that class is answered (another modal window may be up
+// while the one awaited is still on its way).
+void answer(std::function<void(QWidget*)> how, int delay = 50, const char* className = nullptr) {
     auto* poll = new QTimer;
     poll->setInterval(20);
     auto deadline = std::make_shared<QDeadlineTimer>(30000);
-    QObject::connect(poll, &QTimer::timeout, [poll, how, deadline] {
+    QObject::connect(poll, &QTimer::timeout, [poll, how, deadline, className] {
         QWidget* w = QApplication::activeModalWidget();
-        const bool shown = w && w->isVisible();
+        const bool shown = w && w->isVisible() && (!className || w->inherits(className));
         if (!shown && !deadline->hasExpired())
             return;
         poll->stop();
@@ -133,7 +135,8 @@ void typeName(QFileDialog* dialog, const QString& path) {
 
 // Answers the next save dialog: the type, then anything else the test wants to do in it, then
 // the name and the Save button. A dialog that is still open afterwards is closed.
-void saveAs(int type, const QString& name, std::function<void(TSavePictureDialog*)> meanwhile = {}) {
+[[maybe_unused]] void saveAs(int type, const QString& name,
+                             std::function<void(TSavePictureDialog*)> meanwhile = {}) {
     answer([=](QWidget* w) {
         auto* dialog = qobject_cast<TSavePictureDialog*>(w);
         if (!dialog) {

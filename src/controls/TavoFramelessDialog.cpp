@@ -7,7 +7,11 @@
 #include "controls/WindowHelpers.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 TavoFramelessDialog::TavoFramelessDialog(QWidget* parent, Qt::WindowFlags kind) : QDialog(parent) {
     setWindowFlags(kind | Qt::FramelessWindowHint);
@@ -22,6 +26,19 @@ TavoCaptionBar* TavoFramelessDialog::createCaptionBar() {
     TavoUnit::tSystemMenu application; // dialogs have no separate application window here
     TavoUnit::TrimDialogSystemMenu(captionBar_->systemMenu(), application, false, TavoUnit::kAboutCommand);
     return captionBar_;
+}
+
+TavoCaptionBar* TavoFramelessDialog::createCaptionBar(const QFont& font, const QColor& color,
+                                                      QWidget* client) {
+    TavoCaptionBar* caption = createCaptionBar();
+    caption->setCaptionFont(font, color);
+    caption->setFixedHeight(std::max(TavoCaptionBar::kHeight, QFontMetrics(font).height() + 2));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(kEdge, kEdge, kEdge, kEdge);
+    outer->setSpacing(0);
+    outer->addWidget(caption);
+    outer->addWidget(client, 1);
+    return caption;
 }
 
 void TavoFramelessDialog::ClampToWorkArea() {

@@ -22,6 +22,11 @@ public:
 protected:
     // The caption bar for the window's top (the window lays it out itself).
     TavoCaptionBar* createCaptionBar();
+    // The same in the caption's font and colour, as high as the font needs, laid out above the
+    // client panel inside the frame's edge.
+    TavoCaptionBar* createCaptionBar(const QFont& font, const QColor& color, QWidget* client);
+
+    static constexpr int kEdge = 2; // the frame's edge round caption and client
 
     void keyPressEvent(QKeyEvent* event) override;
 

@@ -23,7 +23,6 @@
 
 namespace {
 
-constexpr int kEdge = 2;
 constexpr int kDesignedClientHeight = 101;
 
 QFont times(int points, bool bold) {
@@ -99,20 +98,12 @@ void TfrmRWarn::initGui(int captionSize) {
     base.setPointSize(8);
     setFont(base);
 
-    captionBar_ = createCaptionBar();
     QFont captionFont(QStringLiteral("Trebuchet MS"));
     captionFont.setPointSize(captionSize);
     captionFont.setBold(true);
-    captionBar_->setCaptionFont(captionFont, QColor(0, 255, 255));
-    captionBar_->setFixedHeight(std::max(TavoCaptionBar::kHeight, QFontMetrics(captionFont).height() + 2));
-
     auto* general = new QWidget(this);
     general->setObjectName(QStringLiteral("pnlGeneralPanel"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kEdge, kEdge, kEdge, kEdge);
-    outer->setSpacing(0);
-    outer->addWidget(captionBar_);
-    outer->addWidget(general, 1);
+    captionBar_ = createCaptionBar(captionFont, QColor(0, 255, 255), general);
     auto* column = new QVBoxLayout(general);
     column->setContentsMargins(5, 5, 5, 5);
     column->setSpacing(0);

@@ -22,8 +22,6 @@
 
 namespace {
 
-constexpr int kEdge = 2; // the frame's edge, as the window metrics gave it
-
 struct Kind {
     int beep;             // -1: the resource sound instead
     const tLangText* yes; // nullptr: no positive button

@@ -41,7 +41,6 @@ using TavoUnit::SetTextColor;
 
 namespace {
 
-constexpr int kEdge = 2;  // the window's own frame
 constexpr int kBevel = 2; // a lowered bevel
 constexpr int kMargin = 5;
 constexpr int kClientHeight = 146;
@@ -287,18 +286,9 @@ void TfrmBorder::initGui() {
     setObjectName(QStringLiteral("frmBorder"));
     setFont(PixelFont("MS Sans Serif", 11));
 
-    captionBar_ = createCaptionBar();
-    const QFont captionFont = PixelFont("Trebuchet MS", 19, true);
-    captionBar_->setCaptionFont(captionFont, kYellow);
-    captionBar_->setFixedHeight(std::max(TavoCaptionBar::kHeight, QFontMetrics(captionFont).height() + 2));
-
     auto* general = loweredBevel(this);
     general->setObjectName(QStringLiteral("pnlGeneralPanel"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(kEdge, kEdge, kEdge, kEdge);
-    outer->setSpacing(0);
-    outer->addWidget(captionBar_);
-    outer->addWidget(general, 1);
+    captionBar_ = createCaptionBar(PixelFont("Trebuchet MS", 19, true), kYellow, general);
     auto* body = new QHBoxLayout(general);
     body->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
     body->setSpacing(0);

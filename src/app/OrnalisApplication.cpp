@@ -1,6 +1,7 @@
 #include "app/OrnalisApplication.h"
 
 #include <QFont>
+#include <QIcon>
 
 #include <cstdio>
 
@@ -10,6 +11,13 @@ OrnalisApplication::OrnalisApplication(int& argc, char** argv) : QApplication(ar
     QFont::insertSubstitutions(
         QStringLiteral("MS Sans Serif"),
         {QStringLiteral("Liberation Sans"), QStringLiteral("Arimo"), QStringLiteral("Arial")});
+
+    // The program's icon at every size it was drawn (tools/make_icon), before any window exists:
+    // each window, caption bar and the splash take it from here.
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/ornalis-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
 }
 
 bool OrnalisApplication::notify(QObject* receiver, QEvent* event) {

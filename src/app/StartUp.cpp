@@ -12,6 +12,8 @@
 #include "common/TavoType.h"
 #include "controls/TavoCursorSlots.h"
 #include "dialogs/SystemMessageService.h"
+#include "dialogs/TfrmLoading.h"
+#include "dialogs/TfrmRunning.h"
 #include "settings/LangText.h"
 
 #include <QFile>
@@ -50,6 +52,17 @@ bool CheckSingleInstance(MessageService& messages, const QString& name, int size
     std::_Exit(0);
 }
 
+void HandSplashToMainWindow(TfrmOrnalis& window, std::unique_ptr<TfrmLoading> splash) {
+    // Held by the hook, so that a window never activated still frees it.
+    auto held = std::make_shared<std::unique_ptr<TfrmLoading>>(std::move(splash));
+    window.setFirstActivationHook([held] {
+        TfrmLoading* frmLoading = held->release();
+        frmLoading->hide();
+        // Freed from the event loop: Qt is still telling each of its windows about this activation.
+        frmLoading->deleteLater();
+    });
+}
+
 int Run(int argc, char** argv) {
     OrnalisApplication app(argc, argv);
     const QString executable = QCoreApplication::applicationFilePath();
@@ -58,6 +71,14 @@ int Run(int argc, char** argv) {
     cursors.install(TavoCursor::PrivateTemporaryFolder());
     SystemMessageService messages;
 
+    // The splash before anything else. It speaks the stored language on a Cyrillic system, so
+    // that one key is read now, read-only: a second copy must load no settings.
+    const std::uint8_t codePageClass = TavoUnit::DetectCodePageClass();
+    TavoLanguage::setCodePageClass(codePageClass);
+    uData::tSettingsFile settingsFile(AppPaths::settingsPath(executable));
+    auto frmLoading = std::make_unique<TfrmLoading>(settingsFile.LoadLanguageSetting(codePageClass));
+    frmLoading->ShowAndPaint();
+
     TavoType::ProgramName = QStringLiteral("Ornalis");
     QCoreApplication::setApplicationName(QStringLiteral("ornalis"));
 
@@ -65,15 +86,15 @@ int Run(int argc, char** argv) {
         std::fputs("ornalis: the program's own resources are missing\n", stderr);
         return 0;
     }
-    if (!CheckSingleInstance(messages, QString::fromLatin1(kInstanceName), kInstanceSize))
+    if (!CheckSingleInstance(messages, QString::fromLatin1(kInstanceName), kInstanceSize)) {
+        // The splash stays up behind the window until the program ends.
+        TavoRunning::ShowRunningWindow();
         return 0;
+    }
 
     TavoUnit::PlayResourceSound(QStringLiteral("TavoMessage"));
 
-    uData::tSettingsFile settingsFile(AppPaths::settingsPath(executable));
     uData::tProgramSettings settings;
-    const std::uint8_t codePageClass = TavoUnit::DetectCodePageClass();
-    TavoLanguage::setCodePageClass(codePageClass);
     settingsFile.LoadSettings(settings, codePageClass);
 
     TavoType::LogFileName = AppPaths::logPath(executable);
@@ -83,6 +104,7 @@ int Run(int argc, char** argv) {
 
     tProgramContext context{settingsFile, settings, messages, handler};
     TfrmOrnalis frmOrnalis(context);
+    HandSplashToMainWindow(frmOrnalis, std::move(frmLoading));
     // "ornalis FILE" (a file manager's "Open with") opens FILE instead of the open dialog.
     if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
         frmOrnalis.setStartFile(arguments.at(1));

@@ -4,6 +4,8 @@
 #include <QRect>
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 // Where windows go on the work area (the primary screen less its panels). The rules compare
 // with the work area's width and height, not its right and bottom edges: with a panel on the
@@ -26,5 +28,41 @@ QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_
 inline QRect MakeRect(int left, int top, int right, int bottom) {
     return QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
 }
+
+// A borderless window dragged by its surface with any mouse button. Points are on the screen:
+// the window keeps the press point under the pointer, and the release pulls it back inside
+// the work area. Screen points, not the pressed control's, because the window server may apply
+// a move after it has reported the next pointer position relative to the old place.
+class tWindowDrag {
+public:
+    // A press, with any button, even during a drag: the drag starts again from here.
+    void Press(QPoint window, QPoint pointer) {
+        dragging_ = true;
+        windowAtPress_ = window;
+        pointerAtPress_ = pointer;
+    }
+
+    bool Dragging() const { return dragging_; }
+
+    // Where the window goes for the pointer at this point; nothing when no drag runs.
+    std::optional<QPoint> Move(QPoint pointer) const {
+        if (!dragging_)
+            return std::nullopt;
+        return windowAtPress_ + (pointer - pointerAtPress_);
+    }
+
+    // Ends the drag: the place of the window's rectangle inside the work area (ClampToWorkArea);
+    // nothing when no drag ran.
+    std::optional<QPoint> Release(const QRect& workArea, const QRect& window) {
+        if (!std::exchange(dragging_, false))
+            return std::nullopt;
+        return ClampToWorkArea(workArea, window.x(), window.y(), window.width(), window.height());
+    }
+
+private:
+    bool dragging_ = false;
+    QPoint windowAtPress_;
+    QPoint pointerAtPress_;
+};
 
 } // namespace TavoUnit

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QPixmap>
 #include <QStandardPaths>
 #include <QWidget>
@@ -47,6 +48,7 @@ CursorSlots::CursorSlots(QObject* parent) : QObject(parent) {
 }
 
 CursorSlots::~CursorSlots() {
+    clearApplicationCursor();
     if (gInstance == this)
         gInstance = nullptr;
 }
@@ -132,9 +134,31 @@ void CursorSlots::setCursor(QWidget* widget, int slot) {
     else
         it->second = slot;
     widget->setCursor(cursor(slot));
-    if (hasCursor(slot) && slots_[std::size_t(slot)].sequence.size() > 1 &&
-        !slots_[std::size_t(slot)].timer.isActive())
-        slots_[std::size_t(slot)].timer.start(slots_[std::size_t(slot)].rates.front() * 1000 / 60);
+    startStepping(slot);
+}
+
+void CursorSlots::setApplicationCursor(int slot) {
+    if (applicationSlot_ < 0)
+        QGuiApplication::setOverrideCursor(cursor(slot));
+    else
+        QGuiApplication::changeOverrideCursor(cursor(slot));
+    applicationSlot_ = slot;
+    startStepping(slot);
+}
+
+void CursorSlots::clearApplicationCursor() {
+    if (applicationSlot_ < 0)
+        return;
+    applicationSlot_ = -1;
+    QGuiApplication::restoreOverrideCursor();
+}
+
+void CursorSlots::startStepping(int slot) {
+    if (!hasCursor(slot))
+        return;
+    Slot& s = slots_[std::size_t(slot)];
+    if (s.sequence.size() > 1 && !s.timer.isActive())
+        s.timer.start(s.rates.front() * 1000 / 60);
 }
 
 void CursorSlots::advance(int slot) {
@@ -143,8 +167,9 @@ void CursorSlots::advance(int slot) {
         return;
     s.step = (s.step + 1) % s.sequence.size();
     refresh(slot);
-    // Only while some widget shows the slot does it keep stepping.
-    const bool shown = std::any_of(widgets_.begin(), widgets_.end(),
+    // Only while some widget, or the whole application, shows the slot does it keep stepping.
+    const bool shown = slot == applicationSlot_ ||
+                       std::any_of(widgets_.begin(), widgets_.end(),
                                    [&](const auto& entry) { return entry.first && entry.second == slot; });
     if (shown)
         s.timer.start(s.rates[s.step] * 1000 / 60);
@@ -158,6 +183,8 @@ void CursorSlots::refresh(int slot) {
     for (const auto& [widget, shown] : widgets_)
         if (shown == slot)
             widget->setCursor(now);
+    if (slot == applicationSlot_)
+        QGuiApplication::changeOverrideCursor(now);
 }
 
 } // namespace TavoCursor

@@ -52,6 +52,14 @@ public:
     // Gives the widget the slot's cursor, and keeps it stepping when the slot is animated.
     void setCursor(QWidget* widget, int slot);
 
+    // The application-wide cursor: every window of the program shows the slot, stepping when
+    // animated, whatever the widgets' own cursors, until it is cleared. Setting it while it is
+    // set only changes the slot; one clear takes it away.
+    void setApplicationCursor(int slot);
+    void clearApplicationCursor();
+    // The slot shown application-wide, -1 when none.
+    int applicationCursor() const { return applicationSlot_; }
+
     // The program-wide slots, set up by the start-up sequence.
     static CursorSlots* instance();
 
@@ -66,9 +74,11 @@ private:
 
     void advance(int slot);
     void refresh(int slot);
+    void startStepping(int slot);
 
     std::array<Slot, 7> slots_;
     std::vector<std::pair<QPointer<QWidget>, int>> widgets_;
+    int applicationSlot_ = -1;
 };
 
 // Where the animated cursors pass through: a private temporary folder of the user's, made for

@@ -216,7 +216,9 @@ void IconToImage(const QIcon& icon, QLabel& image, bool transparent) {
     QPixmap canvas(image.size());
     canvas.fill(transparent ? Qt::transparent : image.palette().color(QPalette::Window));
     QPainter p(&canvas);
-    p.drawPixmap(QRect(0, 0, w, h), icon.pixmap(natural));
+    // The icon's own picture of that size when it has one; any other is scaled smoothly.
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    p.drawPixmap(QRect(0, 0, w, h), icon.pixmap(QSize(w, h)));
     p.end();
     image.setPixmap(canvas);
 }

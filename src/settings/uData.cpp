@@ -97,6 +97,10 @@ void tSettingsFile::LoadSettings(tProgramSettings& s, std::uint8_t codePageClass
     t.Style = IniValues::decodeStyle(style);
 }
 
+bool tSettingsFile::LoadLanguageSetting(std::uint8_t codePageClass) const {
+    return codePageClass == 1 && readBool(read(), kParameters, "Language", false);
+}
+
 void tSettingsFile::LoadImageParams(tProgramSettings& s) const {
     const IniDocument ini = read();
     const tImageParams defaults = DefaultImageParams;

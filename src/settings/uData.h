@@ -43,6 +43,9 @@ public:
     // (codePageClass 1); the file itself is not corrected.
     void LoadSettings(tProgramSettings& settings, std::uint8_t codePageClass) const;
     void LoadImageParams(tProgramSettings& settings) const;
+    // The Language key alone, by the same rule: the splash window asks before anything else is
+    // read, and a second copy reads nothing more.
+    bool LoadLanguageSetting(std::uint8_t codePageClass) const;
 
     void SaveLanguageSetting(const tProgramSettings& settings) const;
     void SaveShowSetting(const tProgramSettings& settings) const;

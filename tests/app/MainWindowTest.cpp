@@ -1,5 +1,8 @@
 #include "support/MainWindowHarness.h"
 
+#include "app/StartUp.h"
+#include "dialogs/TfrmLoading.h"
+
 namespace {
 
 TEST_F(MainWindow, FirstStartCreatesTheSettingsFileWithOnlyTheLanguage) {
@@ -15,6 +18,17 @@ TEST_F(MainWindow, FirstStartCreatesTheSettingsFileWithOnlyTheLanguage) {
     EXPECT_FALSE(window->action("mnProperties")->isEnabled());
     EXPECT_FALSE(window->action("mnEnglish")->isEnabled());
     EXPECT_TRUE(window->action("mnRussian")->isEnabled());
+}
+
+TEST_F(MainWindow, TheSplashIsHiddenAndFreedAtTheFirstActivation) {
+    const auto window = open(ini());
+    auto splash = std::make_unique<TfrmLoading>();
+    splash->show();
+    const QPointer<TfrmLoading> seen = splash.get();
+    StartUp::HandSplashToMainWindow(*window, std::move(splash));
+    EXPECT_TRUE(seen && seen->isVisible()) << "kept until the main window is activated";
+    window->show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return seen.isNull(); }, 5000));
 }
 
 TEST_F(MainWindow, LaterStartsLeaveTheFileAloneAndRestoreRussian) {

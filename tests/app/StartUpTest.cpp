@@ -1,9 +1,13 @@
-// Starts the real program, headless, from a copy of its executable in a folder of its own.
+// Starts the real program from a copy of its executable in a folder of its own: headless, or on
+// a private X server where a test needs to press a key on one of its windows.
 #include "support/TempFolder.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRect>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -11,6 +15,76 @@
 #include <sys/stat.h>
 
 namespace {
+
+// An X server of the test's own (Xvfb) and xdotool to look at windows and press keys on them.
+class XServer {
+public:
+    struct Window {
+        QString id;
+        QString name;
+        QRect geometry;
+        friend bool operator==(const Window&, const Window&) = default;
+    };
+
+    XServer() {
+        if (QStandardPaths::findExecutable(QStringLiteral("Xvfb")).isEmpty() ||
+            QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty())
+            return;
+        // -displayfd 1: the server picks a free display and writes its number once it is ready.
+        server_.start(QStringLiteral("Xvfb"),
+                      {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
+                       QStringLiteral("0"), QStringLiteral("1024x768x24"), QStringLiteral("-nolisten"),
+                       QStringLiteral("tcp")});
+        QByteArray number;
+        while (!number.contains('\n') && server_.waitForReadyRead(10000))
+            number += server_.readAllStandardOutput();
+        if (number.trimmed().isEmpty())
+            return;
+        display_ = QLatin1Char(':') + QString::fromLatin1(number.trimmed());
+    }
+
+    ~XServer() {
+        if (server_.state() != QProcess::NotRunning) {
+            server_.terminate();
+            server_.waitForFinished(5000);
+        }
+    }
+
+    // Empty when there is no X server to be had.
+    const QString& display() const { return display_; }
+
+    QString xdotool(const QStringList& arguments) const {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral("xdotool"), arguments);
+        tool.waitForFinished(10000);
+        return QString::fromUtf8(tool.readAllStandardOutput()).trimmed();
+    }
+
+    // The process's windows that are mapped now.
+    QList<Window> windows(qint64 pid) const {
+        QList<Window> list;
+        const QString ids = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                     QStringLiteral("--pid"), QString::number(pid)});
+        for (const QString& id : ids.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+            QMap<QString, int> shell; // X=, Y=, WIDTH=, HEIGHT=
+            const QString geometry =
+                xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), id});
+            for (const QString& line : geometry.split(QLatin1Char('\n')))
+                shell.insert(line.section(QLatin1Char('='), 0, 0), line.section(QLatin1Char('='), 1).toInt());
+            list.append({id, xdotool({QStringLiteral("getwindowname"), id}),
+                         QRect(shell.value(QStringLiteral("X")), shell.value(QStringLiteral("Y")),
+                               shell.value(QStringLiteral("WIDTH")), shell.value(QStringLiteral("HEIGHT")))});
+        }
+        return list;
+    }
+
+private:
+    QProcess server_;
+    QString display_;
+};
 
 class StartUp : public ::testing::Test {
 protected:
@@ -25,10 +99,16 @@ protected:
     QString executable() const { return folder.path(QStringLiteral("bin/ornalis")); }
     QString iniPath() const { return folder.path(QStringLiteral("bin/ornalis.ini")); }
 
-    std::unique_ptr<QProcess> start() const {
+    // Headless, or on the display given.
+    std::unique_ptr<QProcess> start(const QString& display = {}) const {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        if (display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        } else {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), display);
+        }
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), folder.path(QStringLiteral("state")));
@@ -61,31 +141,74 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(StartUp, OneCopyPerUserAndAKilledCopyNeverBlocksTheNext) {
+TEST_F(StartUp, ASecondCopyShowsTheRunningWindowAndEndsWithZeroOnEsc) {
+    const XServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    using Window = XServer::Window;
+    const auto first = start(x.display());
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))
+        << "the first copy never got going";
+    // The splash is gone once the main window has been activated: the main window is all there is.
+    QList<Window> firstWindows;
+    ASSERT_TRUE(waitFor(
+        [&] {
+            firstWindows = x.windows(first->processId());
+            return firstWindows.size() == 1 && firstWindows[0].geometry.size() != QSize(345, 108);
+        },
+        20000));
+    const QByteArray settings = folder.read(QStringLiteral("bin/ornalis.ini"));
+
+    const auto second = start(x.display());
+    QList<Window> secondWindows;
+    const auto shown = [&](QSize size) {
+        return std::any_of(secondWindows.begin(), secondWindows.end(),
+                           [size](const Window& w) { return w.geometry.size() == size; });
+    };
+    ASSERT_TRUE(waitFor(
+        [&] {
+            secondWindows = x.windows(second->processId());
+            return shown(QSize(500, 160));
+        },
+        20000))
+        << "no already-running window";
+    // Its splash stays up behind it until the end.
+    EXPECT_TRUE(shown(QSize(345, 108)));
+    const auto running = std::find_if(secondWindows.begin(), secondWindows.end(),
+                                      [](const Window& w) { return w.geometry.size() == QSize(500, 160); });
+    EXPECT_EQ(running->name, QStringLiteral("Ornalis"));
+    EXPECT_EQ(second->state(), QProcess::Running);
+
+    // The user presses Esc on it (sent to the window: nothing stays held down on the server).
+    x.xdotool({QStringLiteral("keydown"), QStringLiteral("--window"), running->id, QStringLiteral("Escape")});
+    ASSERT_TRUE(second->waitForFinished(20000)) << "Esc did not end the second copy";
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+
+    // The first copy never noticed: its window, settings and (missing) log are as they were.
+    EXPECT_EQ(first->state(), QProcess::Running);
+    EXPECT_EQ(x.windows(first->processId()), firstWindows);
+    EXPECT_EQ(folder.read(QStringLiteral("bin/ornalis.ini")), settings);
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("bin/ornalis.log"))));
+    stop(*first);
+}
+
+TEST_F(StartUp, AKilledCopyNeverBlocksTheNext) {
     const auto first = start();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))
         << "the first copy never got going";
     EXPECT_EQ(folder.read(QStringLiteral("bin/ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\n"));
 
-    // A second copy ends at once, with code 0, and touches nothing.
-    const auto second = start();
-    QElapsedTimer timer;
-    timer.start();
-    ASSERT_TRUE(second->waitForFinished(2000)) << "the second copy kept running";
-    EXPECT_LT(timer.elapsed(), 2000);
-    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second->exitCode(), 0);
-    EXPECT_EQ(first->state(), QProcess::Running);
-    EXPECT_EQ(folder.read(QStringLiteral("bin/ornalis.ini")), QByteArray("[Parameters]\nLanguage=0\n"));
-    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("bin/ornalis.log"))));
-
-    // SIGKILL leaves no chance to clean up; the next copy must still start and stay.
+    // SIGKILL leaves no chance to clean up; the next copy must still be a first one: only a first
+    // copy reads the settings and writes the missing file again.
     first->kill();
     ASSERT_TRUE(first->waitForFinished(5000));
-    const auto third = start();
-    EXPECT_FALSE(third->waitForFinished(1500)) << "the copy after a killed one did not stay";
-    EXPECT_EQ(third->state(), QProcess::Running);
-    stop(*third);
+    ASSERT_TRUE(QFile::remove(iniPath()));
+    const auto next = start();
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))
+        << "the copy after a killed one took itself for a second copy";
+    EXPECT_EQ(next->state(), QProcess::Running);
+    stop(*next);
 }
 
 TEST_F(StartUp, AnInstalledProgramKeepsItsSettingsInTheUsersConfigFolder) {

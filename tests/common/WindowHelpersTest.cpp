@@ -44,6 +44,55 @@ INSTANTIATE_TEST_SUITE_P(Cases, Clamp, ::testing::Values(
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
+// A drag of the 500 x 160 already-running window: the press, one move, the release.
+struct DragCase {
+    const char* name;
+    QRect workArea;
+    QPoint windowAtPress;
+    QPoint press;
+    QPoint pointer;
+    QPoint whileMoving;
+    QPoint afterRelease;
+};
+
+class WindowDrag : public ::testing::TestWithParam<DragCase> {};
+
+TEST_P(WindowDrag, FollowsThePointerAndIsPulledBackOnRelease) {
+    const DragCase& c = GetParam();
+    tWindowDrag drag;
+    drag.Press(c.windowAtPress, c.press);
+    const auto moved = drag.Move(c.pointer);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(*moved, c.whileMoving);
+    EXPECT_EQ(drag.Release(c.workArea, QRect(*moved, QSize(500, 160))), c.afterRelease);
+    EXPECT_FALSE(drag.Dragging());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, WindowDrag, ::testing::Values(
+    DragCase{"DroppedInsideStays",    {0, 0, 1280, 1000}, {300, 200}, {400, 250}, {450, 300},  {350, 250},  {350, 250}},
+    DragCase{"PastTheRightComesBack", {0, 0, 1280, 1000}, {700, 200}, {800, 250}, {1100, 260}, {1000, 210}, {780, 210}},
+    DragCase{"AboveTheTopComesBack",  {0, 0, 1280, 1000}, {300, 100}, {400, 150}, {380, 20},   {280, -30},  {280, 0}},
+    DragCase{"PastLeftAndBottom",     {0, 0, 1280, 1000}, {100, 700}, {150, 750}, {20, 950},   {-30, 900},  {0, 840}},
+    DragCase{"ToAPanelOnTheLeft",     {60, 0, 1220, 1000}, {100, 200}, {150, 250}, {100, 250}, {50, 200},   {60, 200}}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
+
+TEST(WindowDrag, NothingMovesWithoutAPressAndAPressStartsAgain) {
+    tWindowDrag drag;
+    EXPECT_FALSE(drag.Move({50, 50}));
+    EXPECT_FALSE(drag.Release({0, 0, 1280, 1000}, {-100, -100, 500, 160})); // no snap back either
+
+    drag.Press({100, 100}, {0, 0});
+    EXPECT_EQ(drag.Move({10, 10}), QPoint(110, 110));
+    // A second button pressed during the drag: from where the window and the pointer are now.
+    drag.Press({110, 110}, {15, 15});
+    EXPECT_EQ(drag.Move({20, 30}), QPoint(115, 125));
+    EXPECT_TRUE(drag.Release({0, 0, 1280, 1000}, {115, 125, 500, 160}));
+    EXPECT_FALSE(drag.Move({40, 40}));
+    EXPECT_FALSE(drag.Release({0, 0, 1280, 1000}, {-100, -100, 500, 160}));
+}
+
 TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 666, 444, plCenter, plCenter), QPoint(307, 278));
     // With a panel on the left the centre ignores it.

@@ -2,6 +2,7 @@
 
 #include "support/TempFolder.h"
 
+#include <QGuiApplication>
 #include <QTest>
 #include <QWidget>
 
@@ -11,7 +12,9 @@ namespace {
 
 using namespace TavoCursor;
 
-QImage shapeOf(const QWidget& widget) { return widget.cursor().pixmap().toImage(); }
+QImage shapeOf(const QWidget& widget) {
+    return widget.cursor().pixmap().toImage();
+}
 
 TEST(CursorSlots, InstalledThroughATemporaryFileThatIsGoneAfterwards) {
     TempFolder folder;
@@ -63,11 +66,41 @@ TEST(CursorSlots, RestoreGivesWidgetsTheDefaultCursorBack) {
     EXPECT_FALSE(table.hasCursor(crHand3D));
 }
 
+QImage applicationShape() {
+    const QCursor* cursor = QGuiApplication::overrideCursor();
+    return cursor ? cursor->pixmap().toImage() : QImage();
+}
+
+TEST(CursorSlots, TheApplicationCursorStepsAndOneClearTakesItAway) {
+    TempFolder folder;
+    CursorSlots table;
+    table.install(folder.path());
+    table.setApplicationCursor(crMove3D);
+    const QImage first = applicationShape();
+    ASSERT_FALSE(first.isNull());
+    EXPECT_EQ(first, table.cursor(crMove3D).pixmap().toImage());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return applicationShape() != first; }, 2000)) << "never stepped";
+
+    // Another slot replaces it rather than stacking on it.
+    table.setApplicationCursor(crArrow3D);
+    EXPECT_EQ(applicationShape(), table.cursor(crArrow3D).pixmap().toImage());
+    EXPECT_EQ(table.applicationCursor(), crArrow3D);
+    table.clearApplicationCursor();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(table.applicationCursor(), -1);
+
+    // One pushed by someone else survives a clear with none of ours set.
+    QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+    table.clearApplicationCursor();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    QGuiApplication::restoreOverrideCursor();
+}
+
 TEST(CursorSlots, PrivateTemporaryFolderIsTheUsersAlone) {
     const QString folder = PrivateTemporaryFolder();
     ASSERT_FALSE(folder.isEmpty());
-    EXPECT_EQ(QFileInfo(folder).permissions() & (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther |
-                                                   QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(folder).permissions() &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
 }
 

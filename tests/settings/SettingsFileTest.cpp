@@ -51,6 +51,7 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefaultAndStaysMissing) {
     EXPECT_TRUE(s.ImageParams.GIF_Color);
     EXPECT_FALSE(s.ImageParams.Original);
     EXPECT_FALSE(s.ImageParamsSaved);
+    EXPECT_FALSE(file.LoadLanguageSetting(1));
     EXPECT_FALSE(QFileInfo::exists(iniPath()));
 }
 
@@ -109,7 +110,14 @@ TEST_F(SettingsFile, RussianIsKeptOnlyOnACyrillicSystemAndTheFileIsNotCorrected)
     EXPECT_TRUE(load(1).Language);
     EXPECT_FALSE(load(0).Language);
     EXPECT_FALSE(load(2).Language);
+    // The language read alone, before the splash shows, follows the same rule.
+    const tSettingsFile file(iniPath());
+    EXPECT_TRUE(file.LoadLanguageSetting(1));
+    EXPECT_FALSE(file.LoadLanguageSetting(0));
+    EXPECT_FALSE(file.LoadLanguageSetting(2));
     EXPECT_EQ(iniText(), text);
+    writeIni("[Parameters]\nLanguage=0\n");
+    EXPECT_FALSE(file.LoadLanguageSetting(1));
 }
 
 struct ImageParamsCase {

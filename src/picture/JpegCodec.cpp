@@ -121,10 +121,20 @@ QImage oriented(const QImage& image, int orientation) {
     }
 }
 
+// The decompressor, destroyed with its owner, also when the owner's constructor throws: a
+// member's destructor runs then, the owner's own does not. Destroying one never created (all
+// zero) is harmless.
+struct Decompressor {
+    jpeg_decompress_struct cinfo;
+    Decompressor() { std::memset(&cinfo, 0, sizeof cinfo); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo); }
+};
+
 class JpegSource final : public PictureSource {
 public:
     explicit JpegSource(QByteArray data) : data_(std::move(data)) {
-        std::memset(&cinfo_, 0, sizeof cinfo_);
         installErrorManager(err_);
         cinfo_.err = &err_.pub;
         progress_.progress_monitor = onProgress;
@@ -136,8 +146,6 @@ public:
             throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large").arg(width).arg(height));
         size_ = orientation_ >= 5 ? QSize(height, width) : QSize(width, height);
     }
-
-    ~JpegSource() override { jpeg_destroy_decompress(&cinfo_); }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
         if (orientation_ == 1) {
@@ -212,8 +220,9 @@ private:
     }
 
     QByteArray data_;
-    jpeg_decompress_struct cinfo_;
     ErrorManager err_;
+    Decompressor decompressor_;
+    jpeg_decompress_struct& cinfo_ = decompressor_.cinfo;
     jpeg_progress_mgr progress_{};
     bool cmyk_ = false;
     int orientation_ = 1;

@@ -68,6 +68,20 @@ void checkChunks(const QByteArray& data) {
     throw NotAPicture(QStringLiteral("PNG: no end chunk"));
 }
 
+// The read structures, freed with their owner, also when the owner's constructor throws: a
+// member's destructor runs then, the owner's own does not.
+struct PngReadStructs {
+    png_structp png = nullptr;
+    png_infop info = nullptr;
+    PngReadStructs() = default;
+    PngReadStructs(const PngReadStructs&) = delete;
+    PngReadStructs& operator=(const PngReadStructs&) = delete;
+    ~PngReadStructs() {
+        if (png)
+            png_destroy_read_struct(&png, info ? &info : nullptr, nullptr);
+    }
+};
+
 class PngSource final : public PictureSource {
 public:
     explicit PngSource(QByteArray data) : data_(std::move(data)), reader_{&data_} {
@@ -81,8 +95,6 @@ public:
             throw NotAPicture(QStringLiteral("PNG: %1 x %2 is too large").arg(width_).arg(height_));
         size_ = QSize(width_, height_);
     }
-
-    ~PngSource() override { png_destroy_read_struct(&png_, info_ ? &info_ : nullptr, nullptr); }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
         // Rows of four channels need room of their own before they are laid on white; an
@@ -164,8 +176,9 @@ private:
     QByteArray data_;
     MemoryReader reader_;
     ErrorState err_;
-    png_structp png_ = nullptr;
-    png_infop info_ = nullptr;
+    PngReadStructs structs_;
+    png_structp& png_ = structs_.png;
+    png_infop& info_ = structs_.info;
     int width_ = 0;
     int height_ = 0;
     int passes_ = 1;

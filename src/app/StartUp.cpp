@@ -71,12 +71,12 @@ int Run(int argc, char** argv) {
     cursors.install(TavoCursor::PrivateTemporaryFolder());
     SystemMessageService messages;
 
-    // The splash before anything else. It speaks the stored language on a Cyrillic system, so
-    // that one key is read now, read-only: a second copy must load no settings.
+    // The splash before anything else, in English: a second copy reads no settings at all, so
+    // the stored language is known only once this copy is the first.
     const std::uint8_t codePageClass = TavoUnit::DetectCodePageClass();
     TavoLanguage::setCodePageClass(codePageClass);
     uData::tSettingsFile settingsFile(AppPaths::settingsPath(executable));
-    auto frmLoading = std::make_unique<TfrmLoading>(settingsFile.LoadLanguageSetting(codePageClass));
+    auto frmLoading = std::make_unique<TfrmLoading>(false);
     frmLoading->ShowAndPaint();
 
     TavoType::ProgramName = QStringLiteral("Ornalis");
@@ -93,6 +93,7 @@ int Run(int argc, char** argv) {
     }
 
     TavoUnit::PlayResourceSound(QStringLiteral("TavoMessage"));
+    frmLoading->speak(settingsFile.LoadLanguageSetting(codePageClass));
 
     uData::tProgramSettings settings;
     settingsFile.LoadSettings(settings, codePageClass);

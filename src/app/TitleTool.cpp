@@ -97,8 +97,10 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
+    // The window's rule: the type's extension replaces the name's (holiday.png as JPEG is
+    // holiday.jpg), so a file's name never tells another type than its data.
     if (!job.output.isEmpty())
-        return job.output;
+        return TargetPathFor(job.output, saveType);
     const QString name = QFileInfo(input).completeBaseName() + QString::fromLatin1(SaveExtensions[saveType]);
     return QDir(job.outputDir).filePath(name);
 }

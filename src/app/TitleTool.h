@@ -12,8 +12,8 @@
 int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
                 std::FILE* err);
 
-// The file written for an input: the --output name, or the input's name with the type's
-// extension in the --output-dir folder.
+// The file written for an input: the --output name or the input's name, with the type's
+// extension (in the --output-dir folder for the latter).
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType);
 
 // Composes one picture file into another, exactly as the program saves it.

@@ -165,9 +165,12 @@ QString BuildText(int build, const QString& servicePack) {
 }
 
 QString MemoryText(std::uint64_t bytes, const QLocale& locale) {
+    // Thousands always grouped: Qt's "C" locale, which a plain LANG=C gives, leaves them out.
+    QLocale grouped = locale;
+    grouped.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
     if (bytes <= 1000000000u)
-        return locale.toString(double(bytes) / 1024, 'f', 1) + QStringLiteral("KB");
-    return locale.toString(double(bytes) / 1073741824.0, 'f', 1) + QStringLiteral("GB");
+        return grouped.toString(double(bytes) / 1024, 'f', 1) + QStringLiteral("KB");
+    return grouped.toString(double(bytes) / 1073741824.0, 'f', 1) + QStringLiteral("GB");
 }
 
 QString ProcessorLine(const QString& name, bool coprocessor, int count, double mhz, const QString& memoryText,

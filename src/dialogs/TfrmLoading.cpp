@@ -96,6 +96,8 @@ void FlyIn(const QRect& screen, const QRect& target, int milliseconds) {
                      [&frame](const QVariant& value) { frame.place(value.toRect()); });
     frame.place(flight.startValue().toRect());
     frame.show();
+    if (milliseconds <= 0)
+        return; // an animation of no length ends before a loop could wait for it
     QEventLoop loop;
     QObject::connect(&flight, &QAbstractAnimation::finished, &loop, &QEventLoop::quit);
     flight.start();
@@ -103,6 +105,18 @@ void FlyIn(const QRect& screen, const QRect& target, int milliseconds) {
 }
 
 } // namespace TavoLoading
+
+void TfrmLoading::speak(bool russian) {
+    if (russian) {
+        // 36 points, 48 pixels at 96 dots an inch.
+        lblLoading_->setFont(TavoUnit::PixelFont("Times New Roman", 48, true));
+        lblLoading_->setText(QStringLiteral("Загрузка  "));
+    } else {
+        lblLoading_->setFont(TavoUnit::PixelFont("Times New Roman", 64, true));
+        lblLoading_->setText(QStringLiteral("Loading"));
+    }
+    lblLoading_->repaint();
+}
 
 TfrmLoading::TfrmLoading(bool russian, QWidget* parent)
     : QWidget(parent, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
@@ -138,13 +152,7 @@ TfrmLoading::TfrmLoading(bool russian, QWidget* parent)
     lblLoading_->setShadowColor(0x00FFFF);
     lblLoading_->setShadowSize(2);
     lblLoading_->setShadowPos(TRxLabel::ShadowPos::UpperRight);
-    if (russian) {
-        lblLoading_->setFont(TavoUnit::PixelFont("Times New Roman", 36, true));
-        lblLoading_->setText(QStringLiteral("Загрузка  "));
-    } else {
-        lblLoading_->setFont(TavoUnit::PixelFont("Times New Roman", 64, true));
-        lblLoading_->setText(QStringLiteral("Loading"));
-    }
+    speak(russian);
 
     for (QWidget* w : {static_cast<QWidget*>(this), pnlGeneralPanel_, pnlGeneralWork_})
         TavoUnit::SetSlotCursor(w, TavoCursor::crWait3D);

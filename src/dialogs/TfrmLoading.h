@@ -13,6 +13,8 @@ class TfrmLoading : public QWidget {
 public:
     // russian: the Russian caption (the stored language is Russian on a Cyrillic system).
     explicit TfrmLoading(bool russian = false, QWidget* parent = nullptr);
+    // The caption in the stored language, once the start-up knows it.
+    void speak(bool russian);
 
     QWidget* pnlGeneralPanel() const { return pnlGeneralPanel_; }
     QWidget* pnlGeneralWork() const { return pnlGeneralWork_; }

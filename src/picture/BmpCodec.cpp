@@ -42,7 +42,9 @@ struct Channel {
             return c;
         c.shift = std::countr_zero(mask);
         c.bits = std::popcount(mask);
-        if ((mask >> c.shift) != (std::uint32_t(1) << c.bits) - 1 && c.bits < 32)
+        // All 32 bits is one run too; shifting a 32-bit value by 32 is no number at all.
+        const std::uint32_t run = c.bits >= 32 ? ~std::uint32_t(0) : (std::uint32_t(1) << c.bits) - 1;
+        if ((mask >> c.shift) != run)
             refuse("colour masks with gaps");
         return c;
     }

@@ -28,6 +28,11 @@ public:
 // No picture is taken on whose pixels would need more than this (RGB, 3 bytes a pixel).
 inline constexpr qint64 kMaxPixelBytes = qint64(1) << 30;
 
+// Nor is a file read beyond this: a picture's file needs at most about half again the room of its
+// pixels (GIF's 12-bit codes for 8-bit pixels are the worst case; BMP padding and PNG's stored
+// blocks need less).
+inline constexpr qint64 kMaxFileBytes = kMaxPixelBytes + kMaxPixelBytes / 2;
+
 inline bool PixelBufferTooLarge(qint64 width, qint64 height) {
     return width <= 0 || height <= 0 || width > kMaxPixelBytes / 3 / height;
 }

@@ -33,14 +33,24 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     if (byName == tPictureFormat::Unknown && !noExtension)
         throw NotAPicture(QStringLiteral("unknown extension: %1").arg(QFileInfo(path).fileName()));
 
+    // Only a regular file is opened at all: a named pipe would block the open until a writer
+    // came, a device like /dev/zero would never end.
+    const QFileInfo info(path);
+    if (info.isDir())
+        throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
+    if (info.exists() && !info.isFile())
+        throw NotAPicture(QStringLiteral("not a regular file: %1").arg(info.fileName()));
+    if (info.size() > kMaxFileBytes)
+        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(info.fileName()));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PictureReadError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
-    if (QFileInfo(path).isDir())
-        throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
-    QByteArray data = file.readAll();
+    // Never more than the largest picture's file, also when the file grows while it is read.
+    QByteArray data = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw PictureReadError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    if (data.size() > kMaxFileBytes)
+        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(info.fileName()));
 
     // A file named .jpg that is really a PNG (and so on) opens all the same.
     const tPictureFormat byData = FormatOfSignature(data);

@@ -1,5 +1,7 @@
 #include "support/MainWindowHarness.h"
 
+#include <sys/stat.h>
+
 #include "app/StartUp.h"
 #include "dialogs/TfrmLoading.h"
 
@@ -579,6 +581,42 @@ TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
     EXPECT_EQ(messages.msgBoxes.back().kind, 0);
     EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Program in the process.\rRequest is ignored."));
     window->SetWorkMode(tWorkMode(6));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindow, ASpecialFileFailsToLoadAtOnce) {
+    const auto window = open(ini());
+    const QByteArray pipe = QFile::encodeName(folder.path(QStringLiteral("x.png")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    window->openCommand().setOpenChooser([&] { return folder.path(QStringLiteral("x.png")); });
+    window->OpenClick(); // a blocking open would never come back
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Load failed:\rx.png"));
+    EXPECT_EQ(messages.msgBoxes[0].kind, 1);
+    EXPECT_FALSE(window->PictureLoaded());
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+}
+
+TEST_F(MainWindow, ARefusedShowWriteOnClosingKeepsTheProgramRunning) {
+    const auto window = open(ini());
+    window->show();
+    window->setModified(true);
+    // The settings file refuses every write from now on: a folder stands where it was.
+    QFile::remove(ini());
+    ASSERT_TRUE(QDir().mkpath(ini()));
+    answer([](QWidget* w) {
+        if (auto* warning = qobject_cast<TfrmRWarn*>(w)) {
+            warning->btnYes()->click(); // close, and the Show setting is written: refused
+        }
+    });
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_TRUE(window->Modified());
+    ASSERT_FALSE(messages.systemBoxes.empty());
+    EXPECT_TRUE(messages.systemBoxes.back().text.contains(QStringLiteral("SettingsWriteError")));
 }
 
 } // namespace

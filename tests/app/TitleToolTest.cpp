@@ -7,10 +7,14 @@
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -130,3 +134,42 @@ TEST_F(TitleTool, KeepsTheSourceDateWhenAsked) {
 }
 
 } // namespace
+
+TEST_F(TitleTool, TheTypesExtensionReplacesTheOutputsAsInTheWindow) {
+    const struct {
+        const char* type;
+        const char* output;
+        const char* written;
+        const char* signature;
+    } cases[] = {
+        {"jpeg", "holiday.png", "holiday.jpg", "\xFF\xD8"},
+        {"png", "beach.jpeg", "beach.png", "\x89PNG"},
+        {"gif", "plain", "plain.gif", "GIF87a"},
+        {nullptr, "photo.jpeg", "photo.jpg", "\xFF\xD8"}, // the type told by the name
+    };
+    for (const auto& c : cases) {
+        QStringList args{QStringLiteral("-o"), QString::fromLatin1(c.output), QStringLiteral("sea.png")};
+        if (c.type)
+            args = QStringList{QStringLiteral("--type"), QString::fromLatin1(c.type)} + args;
+        const Result r = run(args);
+        EXPECT_EQ(r.code, 0) << c.output << ": " << r.err.toStdString();
+        EXPECT_TRUE(folder.read(QString::fromLatin1(c.written)).startsWith(c.signature)) << c.written;
+        if (QByteArray(c.output) != c.written) {
+            EXPECT_FALSE(QFileInfo::exists(folder.path(QString::fromLatin1(c.output)))) << c.output;
+        }
+    }
+}
+
+TEST_F(TitleTool, SpecialFilesFailAtOnce) {
+    // A named pipe nobody writes to would block the open for good; /dev/zero never ends.
+    const QByteArray pipe = QFile::encodeName(folder.path(QStringLiteral("x.png")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), folder.path(QStringLiteral("zero"))));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    const Result r = run({QStringLiteral("-d"), QStringLiteral("out"), QStringLiteral("x.png"),
+                          QStringLiteral("zero"), QStringLiteral("/dev/zero"), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: x.png\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: zero\n"))) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/sea.jpg")))); // the batch went on
+}

@@ -16,6 +16,7 @@ using namespace TavoUnit;
 
 const QLocale kEnglish(QLocale::English, QLocale::UnitedStates);
 const QLocale kGerman(QLocale::German, QLocale::Germany);
+const QLocale kPlainC = QLocale::c();
 
 TEST(WindowsName, EveryRowOfTheTableAndTheFallback) {
     struct {
@@ -74,6 +75,7 @@ TEST(MemoryText, KilobytesUpToAMilliardBytesThenGigabytes) {
         {1099511627776u, kEnglish, "1,024.0GB"},
         {16642998272u, kGerman, "15,5GB"},
         {0, kEnglish, "0.0KB"},
+        {536870912u, kPlainC, "524,288.0KB"}, // LANG=C: Qt's C locale groups nothing itself
     };
     for (const auto& row : rows)
         EXPECT_EQ(MemoryText(row.bytes, row.locale), QString::fromLatin1(row.text)) << row.bytes;

@@ -93,6 +93,29 @@ TEST(Reader, FilesThatCannotBeReadAreErrorsNotPictures) {
     EXPECT_THROW(LoadPicture(folder.path(QStringLiteral("folder.png"))), PictureReadError);
 }
 
+TEST(Reader, ABmpColourMaskOfAll32BitsIsOneChannel) {
+    // 1 x 1 at 32 bits with bit fields: red takes the whole pixel (a fuzzer's find: the check
+    // of the mask shifted a 32-bit value by 32).
+    QByteArray bmp(54 + 12 + 4, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(quint32(bmp.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(54 + 12, bmp.data() + 10);
+    qToLittleEndian<quint32>(40, bmp.data() + 14);
+    qToLittleEndian<qint32>(1, bmp.data() + 18);
+    qToLittleEndian<qint32>(1, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(32, bmp.data() + 28);
+    qToLittleEndian<quint32>(3, bmp.data() + 30); // BI_BITFIELDS
+    qToLittleEndian<quint32>(0xFFFFFFFF, bmp.data() + 54);
+    qToLittleEndian<quint32>(0x80000000, bmp.data() + 66);
+    const std::unique_ptr<PictureSource> source = PictureSource::fromData(bmp, tPictureFormat::Bmp);
+    ASSERT_EQ(source->size(), QSize(1, 1));
+    uchar rgb[3] = {1, 2, 3};
+    source->decodeInto(rgb, 3);
+    EXPECT_EQ(rgb[0], 0x80);
+}
+
 TEST(Reader, EveryFormatCutAnywhereIsNotAPicture) {
     const QImage picture = TestPictures::Photo(40, 30);
     for (std::uint8_t type : {stGif, stJpeg, stBmp, stPng}) {

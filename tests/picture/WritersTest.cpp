@@ -268,4 +268,21 @@ TEST(SaveFile, ReplacesAnExistingFileWhole) {
     EXPECT_EQ(folder.read(QStringLiteral("out.bmp")), encode(TestPictures::Flat(8, 8), stBmp));
 }
 
+TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {
+    TempFolder folder;
+    const QString target = folder.write(QStringLiteral("keep.png"), "old contents");
+    // The rows' gate runs inside the compressing threads: a failure there stands for any
+    // allocation that fails while a slice is made.
+    const tRowGate failing = [](int row) -> bool {
+        if (row > 300)
+            throw std::bad_alloc();
+        return true;
+    };
+    EXPECT_THROW(SavePictureFile(TestPictures::Photo(600, 2000), stPng, tImageParams{}, target, failing),
+                 PictureWriteError);
+    EXPECT_EQ(folder.read(QStringLiteral("keep.png")), QByteArray("old contents"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("keep.png")});
+}
+
 } // namespace

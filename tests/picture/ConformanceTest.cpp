@@ -3,6 +3,7 @@
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTextStream>
@@ -103,5 +104,23 @@ INSTANTIATE_TEST_SUITE_P(Suites, Conformance,
                                      c = '_';
                              return name;
                          });
+
+// Every input that ever crashed, hung or leaked one of the readers: it opens or is refused, and
+// nothing else happens (the sanitizer run makes "nothing else" strict).
+TEST(Crashers, EachFileIsAPictureOrRefusedNeverACrash) {
+    const QDir folder(corpus() + QStringLiteral("/crashers"));
+    const QStringList files = folder.entryList(QDir::Files);
+    int read = 0;
+    for (const QString& name : files) {
+        if (name == QLatin1String("README.md"))
+            continue;
+        QSize size;
+        QString why;
+        const Outcome outcome = load(folder.filePath(name), size, why);
+        EXPECT_NE(outcome, Outcome::ReadError) << name.toStdString() << ": " << why.toStdString();
+        ++read;
+    }
+    EXPECT_GT(read, 0) << "the crashers folder went missing";
+}
 
 } // namespace

@@ -2,7 +2,9 @@
 
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QMimeDatabase>
+#include <QSortFilterProxyModel>
 
 namespace {
 
@@ -20,9 +22,26 @@ public:
     }
 };
 
+// Folders and regular files only: a named pipe, a device or a socket is never a picture, and
+// choosing one would only give a file that cannot be read.
+class RegularFilesOnly : public QSortFilterProxyModel {
+public:
+    using QSortFilterProxyModel::QSortFilterProxyModel;
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex& parent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QFileInfo info = files->fileInfo(files->index(row, 0, parent));
+        return info.isDir() || info.isFile() || !info.exists();
+    }
+};
+
 } // namespace
 
 void JudgeFileTypesByName(QFileDialog& dialog) {
     static TypesByName provider; // the dialogs do not own their provider; it lives for the run
     dialog.setIconProvider(&provider);
+    dialog.setProxyModel(new RegularFilesOnly(&dialog)); // the dialog's child, freed with it
 }

@@ -6,15 +6,35 @@
 #include "support/TempFolder.h"
 
 #include <QAbstractFileIconProvider>
+#include <QAbstractProxyModel>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileIconProvider>
+#include <QFileSystemModel>
 #include <QLabel>
 #include <QMimeDatabase>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include <sys/stat.h>
+
 namespace {
+
+// Waits up to a few seconds for a condition that comes with the event loop (QTest's own waiting
+// macros report to QTest, not to GoogleTest).
+bool eventually(const std::function<bool()>& condition, int milliseconds = 5000) {
+    QDeadlineTimer deadline(milliseconds);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QTest::qWait(10);
+    }
+    return true;
+}
 
 TEST(PicturePreview, ShowsTheChosenPictureAndItsSizeAndNothingForAFileThatDoesNotRead) {
     TempFolder folder;
@@ -32,12 +52,13 @@ TEST(PicturePreview, ShowsTheChosenPictureAndItsSizeAndNothingForAFileThatDoesNo
     ASSERT_NE(size, nullptr);
 
     emit dialog.currentChanged(photo);
-    QTRY_COMPARE_WITH_TIMEOUT(size->text(), QStringLiteral("640 x 480"), 2000);
+    EXPECT_TRUE(eventually([&] { return size->text() == QStringLiteral("640 x 480"); }))
+        << size->text().toStdString();
     const QPixmap shown = picture->pixmap();
     EXPECT_EQ(shown.size(), QSize(160, 120)); // scaled to fit, the sides kept in proportion
 
     emit dialog.currentChanged(broken);
-    QTRY_VERIFY_WITH_TIMEOUT(size->text().isEmpty(), 2000);
+    EXPECT_TRUE(eventually([&] { return size->text().isEmpty(); })) << size->text().toStdString();
     EXPECT_TRUE(picture->pixmap().isNull());
 }
 
@@ -57,6 +78,32 @@ TEST(FileTypesByName, TheDialogNamesTypesWithoutReadingTheFiles) {
     ASSERT_NE(provider, nullptr);
     EXPECT_NE(provider->type(QFileInfo(path)), png);
     EXPECT_EQ(provider->type(QFileInfo(folder.write(QStringLiteral("words.png"), "text"))), png);
+}
+
+TEST(FileTypesByName, TheDialogOffersFoldersAndRegularFilesOnly) {
+    TempFolder folder;
+    folder.write(QStringLiteral("a.png"), "x");
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    const QByteArray pipe = QFile::encodeName(folder.path(QStringLiteral("x.png")));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+
+    QFileDialog dialog;
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    JudgeFileTypesByName(dialog);
+    dialog.setDirectory(folder.path());
+    QAbstractProxyModel* offered = dialog.proxyModel();
+    ASSERT_NE(offered, nullptr);
+    const auto names = [&] {
+        QStringList list;
+        const QModelIndex root = offered->mapFromSource(
+            static_cast<QFileSystemModel*>(offered->sourceModel())->index(folder.path()));
+        for (int row = 0; row < offered->rowCount(root); ++row)
+            list << offered->index(row, 0, root).data().toString();
+        list.sort();
+        return list;
+    };
+    const QStringList expected{QStringLiteral("a.png"), QStringLiteral("sub")};
+    EXPECT_TRUE(eventually([&] { return names() == expected; })) << names().join(u' ').toStdString();
 }
 
 } // namespace

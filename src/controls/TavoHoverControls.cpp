@@ -14,10 +14,6 @@ IniValues::tFontStyle styleOf(const QFont& font) {
     return {font.bold(), font.italic(), font.underline(), font.strikeOut()};
 }
 
-tColor colorOf(const QColor& c) {
-    return tColor(c.red() | c.green() << 8 | c.blue() << 16);
-}
-
 QPalette::ColorRole textRole(const QWidget& widget) {
     return qobject_cast<const QPushButton*>(&widget) ? QPalette::ButtonText : QPalette::WindowText;
 }
@@ -34,12 +30,16 @@ template <typename Control> void construct(Control& control, HoverRule& hover) {
 
 } // namespace
 
-void HoverEnter(QWidget& widget, HoverRule& rule) { ApplyLook(widget, rule.enter(CurrentLook(widget))); }
+void HoverEnter(QWidget& widget, HoverRule& rule) {
+    ApplyLook(widget, rule.enter(CurrentLook(widget)));
+}
 
-void HoverLeave(QWidget& widget, const HoverRule& rule) { ApplyLook(widget, rule.leave()); }
+void HoverLeave(QWidget& widget, const HoverRule& rule) {
+    ApplyLook(widget, rule.leave());
+}
 
 tHoverLook CurrentLook(const QWidget& widget, tColor shadowColor) {
-    return {colorOf(widget.palette().color(textRole(widget))), styleOf(widget.font()), shadowColor};
+    return {ColorOfRgb(widget.palette().color(textRole(widget)).rgb()), styleOf(widget.font()), shadowColor};
 }
 
 void ApplyLook(QWidget& widget, const tHoverLook& look) {

@@ -2,8 +2,6 @@
 
 #include "title/TitleChoosers.h"
 
-#include <QColor>
-
 #include <functional>
 
 class QColorDialog;
@@ -26,7 +24,3 @@ private:
     tColor current_;
     std::function<void(QColorDialog&)> hook_;
 };
-
-// The program's colour (0x00BBGGRR) and Qt's, both ways.
-QColor QColorOf(tColor color);
-tColor ColorOfQColor(const QColor& color);

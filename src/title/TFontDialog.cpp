@@ -51,10 +51,6 @@ QString qtText(const char* text) {
     return QCoreApplication::translate("QFontDialog", text);
 }
 
-tColor colorOf(const QColor& c) {
-    return tColor(c.red() | c.green() << 8 | c.blue() << 16);
-}
-
 QIcon swatch(tColor color) {
     QPixmap pixmap(24, 14);
     pixmap.fill(QColor(ColorToRgb(color)));
@@ -268,7 +264,7 @@ void TFontDialog::pickCustomColor() {
     dialog.setObjectName(QStringLiteral("dlgCustomColor"));
     dialog.setOption(QColorDialog::DontUseNativeDialog);
     if (dialog.exec() == QDialog::Accepted) {
-        setCustomColor(colorOf(dialog.selectedColor()));
+        setCustomColor(ColorOfRgb(dialog.selectedColor().rgb()));
         return;
     }
     syncing_ = true;

@@ -29,6 +29,8 @@ QFont TitleFont(const tTitleSettings& settings);
 
 // The title colour and the strip, border colours of the settings (0x00BBGGRR) as Qt colours.
 QRgb ColorToRgb(tColor color);
+// And back: a Qt colour in the settings' convention.
+tColor ColorOfRgb(QRgb rgb);
 
 tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font,
                          const QString& title);

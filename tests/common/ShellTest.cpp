@@ -5,6 +5,7 @@
 #include "settings/LangText.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
+#include "support/UrlCatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -15,24 +16,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Receives what the program hands to the desktop for one URL scheme.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const char* scheme) : scheme_(QString::fromLatin1(scheme)) {
-        QDesktopServices::setUrlHandler(scheme_, this, "open");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-private:
-    QString scheme_;
-};
 
 class Shell : public ::testing::Test {
 protected:
@@ -120,5 +103,3 @@ TEST_F(Shell, WithoutAFileManagerTheProgramsOwnPropertiesWindowOpens) {
 }
 
 } // namespace
-
-#include "ShellTest.moc"

@@ -9,6 +9,7 @@
 #include "settings/LangText.h"
 
 #include "support/RecordingMessages.h"
+#include "support/UrlCatcher.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -159,24 +160,6 @@ TEST(AboutCaption, ExecutableNameWithoutItsExtension) {
     for (const auto& [path, caption] : rows)
         EXPECT_EQ(TavoAbout::AboutCaption(QString::fromUtf8(path)), QString::fromUtf8(caption)) << path;
 }
-
-// Receives what the window hands to the desktop for one URL scheme.
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
-    explicit UrlCatcher(const char* scheme) : scheme_(QString::fromLatin1(scheme)) {
-        QDesktopServices::setUrlHandler(scheme_, this, "open");
-    }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
-
-    QList<QUrl> opened;
-
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
-private:
-    QString scheme_;
-};
 
 class AboutWindow : public ::testing::Test {
 protected:
@@ -349,5 +332,3 @@ TEST_F(AboutWindow, ShowAboutWindowMeasuresThenShowsModallyAndFreesTheWindow) {
 }
 
 } // namespace
-
-#include "AboutTest.moc"

@@ -44,7 +44,12 @@ IniDocument::IniDocument(const QByteArray& bytes) {
     while (start < bytes.size()) {
         const qsizetype lf = bytes.indexOf('\n', start);
         if (lf < 0) {
-            lines_.push_back({bytes.sliced(start), {}});
+            // A bare CR that ends the file is the last line's end: a line added after it makes
+            // it CR LF, so reading it so from the start keeps the meaning of every line the same
+            // before and after a write.
+            const bool cr = bytes.endsWith('\r');
+            lines_.push_back({bytes.sliced(start, bytes.size() - start - (cr ? 1 : 0)),
+                              cr ? QByteArray("\r") : QByteArray()});
             break;
         }
         const bool crlf = lf > start && bytes[lf - 1] == '\r';
@@ -94,8 +99,16 @@ QByteArray IniDocument::newLineEnding() const {
     // New lines follow the file's own habit, judged by its first line end.
     for (const Line& line : lines_)
         if (!line.ending.isEmpty())
-            return line.ending;
+            return line.ending == "\r" ? QByteArray("\r\n") : line.ending;
     return "\n";
+}
+
+void IniDocument::endLastLineBefore(std::size_t index, const QByteArray& ending) {
+    Line& line = lines_[index - 1];
+    if (line.ending.isEmpty())
+        line.ending = ending;
+    else if (line.ending == "\r")
+        line.ending = "\r\n";
 }
 
 void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArrayView value) {
@@ -113,15 +126,14 @@ void IniDocument::setValue(QByteArrayView section, QByteArrayView key, QByteArra
         std::size_t last = span->end;
         while (last > span->header + 1 && trimmed(lines_[last - 1].text).isEmpty())
             --last;
-        if (lines_[last - 1].ending.isEmpty())
-            lines_[last - 1].ending = ending;
+        endLastLineBefore(last, ending);
         lines_.insert(lines_.begin() + static_cast<std::ptrdiff_t>(last),
                       Line{key.toByteArray() + '=' + value.toByteArray(), ending});
         return;
     }
 
-    if (!lines_.empty() && lines_.back().ending.isEmpty())
-        lines_.back().ending = ending;
+    if (!lines_.empty())
+        endLastLineBefore(lines_.size(), ending);
     lines_.push_back({'[' + section.toByteArray() + ']', ending});
     lines_.push_back({key.toByteArray() + '=' + value.toByteArray(), ending});
 }

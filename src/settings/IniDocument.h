@@ -27,7 +27,7 @@ public:
 private:
     struct Line {
         QByteArray text;   // without its line end
-        QByteArray ending; // "\n", "\r\n" or "" for a last line without one
+        QByteArray ending; // "\n", "\r\n"; for the file's last line also "\r" or "" (none)
     };
 
     // Index range [begin, end) of the lines after a section's header, up to the next header.
@@ -39,6 +39,8 @@ private:
     std::optional<SectionSpan> findSection(QByteArrayView section) const;
     std::optional<std::size_t> findKey(const SectionSpan& span, QByteArrayView key) const;
     QByteArray newLineEnding() const;
+    // Gives the line before `index` a line end, if it is the file's last and has none.
+    void endLastLineBefore(std::size_t index, const QByteArray& ending);
 
     std::vector<Line> lines_;
 };

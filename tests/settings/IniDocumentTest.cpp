@@ -53,7 +53,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, IniWriteRules, ::testing::Values(
     WriteCase{"GarbageAndBinaryKept", QByteArray("junk\x01\x02\xff line\n[A]\n") + '\0' + "\x7f=bin\nx=1\n", "A", "x", "2",
               QByteArray("junk\x01\x02\xff line\n[A]\n") + '\0' + "\x7f=bin\nx=2\n"},
     WriteCase{"KeyBeforeAnySectionIgnored", "x=1\n[A]\n", "A", "x", "2",
-              "x=1\n[A]\nx=2\n"}
+              "x=1\n[A]\nx=2\n"},
+    // A bare CR at the very end ends the last line: that line keeps its meaning after the write
+    // (found by fuzzing: "[B  \r" was no header before the write and one after it).
+    WriteCase{"BareCrAtTheEndIsTheLastLineEnd", "x\n[B  \r", "B", "y", "1",
+              "x\n[B  \r\ny=1\n"},
+    WriteCase{"BareCrAtTheEndBeforeNewSection", "[A]\nx=1\r", "B", "y", "1",
+              "[A]\nx=1\r\n[B]\ny=1\n"},
+    WriteCase{"BareCrInsideALineIsNoLineEnd", "[A]\rx=1\r", "A", "x", "2",
+              "[A]\rx=1\r\nx=2\r\n"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 

@@ -1,5 +1,7 @@
 #include "app/StartUp.h"
 
+#include "common/SafeFile.h"
+
 #include "app/OrnalisApplication.h"
 #include "app/ProgramContext.h"
 #include "app/SingleInstance.h"
@@ -65,6 +67,7 @@ void HandSplashToMainWindow(TfrmOrnalis& window, std::unique_ptr<TfrmLoading> sp
 
 int Run(int argc, char** argv) {
     OrnalisApplication app(argc, argv);
+    SafeFile::ignoreFileSizeSignal();
     const QString executable = QCoreApplication::applicationFilePath();
     // The cursor slots are filled before any window exists and emptied again at the end.
     TavoCursor::CursorSlots cursors;

@@ -2,6 +2,7 @@
 #include "app/TitleCommandLine.h"
 #include "app/TitleTool.h"
 #include "common/AppPaths.h"
+#include "common/SafeFile.h"
 #include "settings/uData.h"
 
 #include <QDir>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     // No window is ever shown: the headless platform serves fonts and painting.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    SafeFile::ignoreFileSizeSignal();
     QCoreApplication::setApplicationName(QStringLiteral("ornalis-title"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORNALIS_VERSION));
 

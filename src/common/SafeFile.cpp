@@ -2,6 +2,8 @@
 
 #include <QSaveFile>
 
+#include <csignal>
+
 namespace SafeFile {
 
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error) {
@@ -16,6 +18,10 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         file.cancelWriting();
     }
     return ok;
+}
+
+void ignoreFileSizeSignal() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace SafeFile

@@ -10,4 +10,9 @@ namespace SafeFile {
 // as it was and no partial file behind. Returns false (with the reason in *error) on failure.
 bool writeAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
 
+// A write past the file-size limit (ulimit -f) kills the process by SIGXFSZ unless the signal
+// is ignored; ignored, the write fails with EFBIG and is reported like a full disk, and the
+// user's work and the rest of a batch go on. Called once at start by both programs.
+void ignoreFileSizeSignal();
+
 } // namespace SafeFile

@@ -314,7 +314,7 @@ void WriteBmp(const QImage& rgb, QIODevice& out) {
     qToLittleEndian<qint32>(3780, header + 38); // 96 dpi
     qToLittleEndian<qint32>(3780, header + 42);
     if (out.write(reinterpret_cast<const char*>(header), sizeof header) != qint64(sizeof header))
-        throw PictureWriteError(out.errorString());
+        throw PictureWriteError(WriteFailure(out, errno));
 
     // Rows go out in batches of about a megabyte, blue-green-red and padded to four bytes.
     const int rowsPerBatch = qMax(1, int((1 << 20) / rowBytes));
@@ -332,7 +332,7 @@ void WriteBmp(const QImage& rgb, QIODevice& out) {
         }
         const qint64 bytes = qint64(rows) * rowBytes;
         if (out.write(reinterpret_cast<const char*>(batch.data()), bytes) != bytes)
-            throw PictureWriteError(out.errorString());
+            throw PictureWriteError(WriteFailure(out, errno));
     }
 }
 

@@ -235,11 +235,14 @@ struct DeviceDestination {
     QIODevice* out;
     std::vector<JOCTET> buffer = std::vector<JOCTET>(256 * 1024);
     bool failed = false;
+    int error = 0; // errno of the failed write
 
     void flush(std::size_t bytes) {
         if (!failed &&
-            out->write(reinterpret_cast<const char*>(buffer.data()), qint64(bytes)) != qint64(bytes))
+            out->write(reinterpret_cast<const char*>(buffer.data()), qint64(bytes)) != qint64(bytes)) {
+            error = errno;
             failed = true; // noted here, reported after the library returns
+        }
     }
 };
 
@@ -313,7 +316,7 @@ void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& g
     if (!encode(rgb, qBound(0, quality, 100), gate, dest, err))
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
     if (dest.failed)
-        throw PictureWriteError(out.errorString());
+        throw PictureWriteError(WriteFailure(out, dest.error));
 }
 
 } // namespace TavoUnitGraphics::Codecs

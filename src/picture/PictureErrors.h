@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QIODevice>
 #include <QString>
+
+#include <cerrno>
+#include <cstring>
 
 #include <stdexcept>
 
@@ -24,6 +28,16 @@ class PictureWriteError : public std::runtime_error {
 public:
     explicit PictureWriteError(const QString& why) : std::runtime_error(why.toStdString()) {}
 };
+
+// Why a write to `out` failed: the device's own text, or else the system's for `error` (pass
+// errno as it stood right after the failed write). A short write (the disk filled or the
+// file-size limit was reached part-way) leaves the device without a text of its own.
+inline QString WriteFailure(const QIODevice& out, int error) {
+    const QString text = out.errorString();
+    if (error != 0 && (text.isEmpty() || text == QLatin1String("Unknown error")))
+        return QString::fromLocal8Bit(std::strerror(error));
+    return text;
+}
 
 // No picture is taken on whose pixels would need more than this (RGB, 3 bytes a pixel).
 inline constexpr qint64 kMaxPixelBytes = qint64(1) << 30;

@@ -146,7 +146,7 @@ public:
 
     void put(const char* data, qint64 size) {
         if (out_.write(data, size) != size)
-            throw PictureWriteError(out_.errorString());
+            throw PictureWriteError(WriteFailure(out_, errno));
     }
 
 private:

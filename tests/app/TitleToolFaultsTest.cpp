@@ -1,0 +1,224 @@
+// ornalis-title when the system turns against it: killed in the middle of a write, the disk
+// full, a file-size limit, names that break naive code. Whatever happens, an existing file is
+// intact or completely replaced, nothing half-written stands anywhere, and a batch goes on.
+#include "picture/SavePicture.h"
+
+#include "support/Pictures.h"
+#include "support/TempFolder.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include <sys/mount.h>
+#include <sys/resource.h>
+
+namespace {
+
+using namespace TavoUnitGraphics;
+
+struct Result {
+    int code = -1;
+    QString err;
+};
+
+class TitleToolFaults : public ::testing::Test {
+protected:
+    TitleToolFaults() {
+        folder.write(QStringLiteral("ornalis.ini"), "[Text]\nName=Liberation Sans\n[Border]\nSize=5\n");
+    }
+
+    QStringList command(const QStringList& args) const {
+        return QStringList{QStringLiteral("--settings"), folder.path(QStringLiteral("ornalis.ini")),
+                           QStringLiteral("--quiet"), QStringLiteral("-t"),
+                           QStringLiteral("Harbour at dawn")} +
+               args;
+    }
+
+    void prepare(QProcess& process, const QStringList& args) const {
+        process.setWorkingDirectory(folder.path());
+        // A desktop session's runtime folder, so that Qt has nothing to say on stderr.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        process.setProcessEnvironment(env);
+        process.setProgram(QStringLiteral(ORNALIS_TITLE_EXECUTABLE));
+        process.setArguments(command(args));
+    }
+
+    Result run(const QStringList& args, std::function<void()> inChild = {}) const {
+        QProcess process;
+        prepare(process, args);
+        if (inChild)
+            process.setChildProcessModifier(inChild);
+        process.start();
+        process.waitForFinished(120000);
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                QString::fromLocal8Bit(process.readAllStandardError())};
+    }
+
+    // The names in a folder, hidden ones too: a temporary file left behind shows here.
+    static QStringList entries(const QString& path) {
+        return QDir(path).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                    QDir::Name);
+    }
+
+    static QByteArray digest(const QByteArray& bytes) {
+        return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
+    }
+
+    TempFolder folder;
+};
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+
+TEST_F(TitleToolFaults, KilledAtFiftyMomentsWhileReplacingA24MegapixelPng) {
+    if (kSanitized)
+        GTEST_SKIP() << "the kills look at the file system, not at memory: the normal build runs them";
+
+    SavePictureFile(TestPictures::Photo(6000, 4000), stJpeg, tImageParams{},
+                    folder.path(QStringLiteral("photo.jpg")));
+    tImageParams level1;
+    level1.PNG_Level = 1;
+    SavePictureFile(TestPictures::Flat(6000, 4000), stPng, level1, folder.path(QStringLiteral("old.png")));
+    const QByteArray old = folder.read(QStringLiteral("old.png"));
+    const QStringList args{QStringLiteral("--force"), QStringLiteral("--png-level"),
+                           QStringLiteral("1"),       QStringLiteral("-o"),
+                           QStringLiteral("out.png"), QStringLiteral("photo.jpg")};
+
+    // One whole run gives the new file and the time a run takes.
+    QElapsedTimer clock;
+    clock.start();
+    const Result whole = run(args);
+    const qint64 runMs = clock.elapsed();
+    ASSERT_EQ(whole.code, 0) << whole.err.toStdString();
+    const QByteArray fresh = digest(folder.read(QStringLiteral("out.png")));
+    ASSERT_NE(fresh, digest(old));
+    const QStringList expected = entries(folder.path());
+
+    const unsigned seed = std::random_device{}();
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<qint64> moment(0, runMs * 11 / 10);
+    int oldKept = 0, newComplete = 0;
+    for (int round = 0; round < 50; ++round) {
+        folder.write(QStringLiteral("out.png"), old);
+        const qint64 killAt = moment(random);
+        QProcess process;
+        prepare(process, args);
+        process.start();
+        ASSERT_TRUE(process.waitForStarted(10000));
+        QThread::msleep(static_cast<unsigned long>(killAt));
+        process.kill(); // SIGKILL: no handler, no cleanup
+        process.waitForFinished(30000);
+
+        const QByteArray now = digest(folder.read(QStringLiteral("out.png")));
+        const bool isOld = now == digest(old), isNew = now == fresh;
+        EXPECT_TRUE(isOld || isNew) << "round " << round << ", killed at " << killAt << " ms of " << runMs
+                                    << " (seed " << seed << "): a mixture stands under the output's name";
+        oldKept += isOld;
+        newComplete += isNew;
+        EXPECT_EQ(entries(folder.path()), expected) << "round " << round << ": something was left behind";
+    }
+    std::printf(
+        "killed 50 times over %lld ms: old file kept %d times, new file complete %d times (seed %u)\n",
+        static_cast<long long>(runMs), oldKept, newComplete, seed);
+    EXPECT_GT(oldKept, 0) << "no kill came before the end of the write: the test proved nothing";
+}
+
+// A batch of two: the first picture's file is too big for the limit, the second's is not.
+class TooBigForTheDisk : public TitleToolFaults {
+protected:
+    void SetUp() override {
+        SavePictureFile(TestPictures::Photo(900, 600), stBmp, tImageParams{},
+                        folder.path(QStringLiteral("big.bmp")));
+        SavePictureFile(TestPictures::Flat(40, 30), stBmp, tImageParams{},
+                        folder.path(QStringLiteral("small.bmp")));
+    }
+
+    // The two inputs written as BMP into `out`, over an old big.bmp there.
+    void expectFirstFailsSecondWritten(const QString& out, const char* reason,
+                                       const std::function<void()>& inChild = {}) {
+        const QString oldBig = QDir(out).filePath(QStringLiteral("big.bmp"));
+        {
+            QFile file(oldBig);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the old file");
+        }
+        const Result r =
+            run({QStringLiteral("--force"), QStringLiteral("--type"), QStringLiteral("bmp"),
+                 QStringLiteral("-d"), out, QStringLiteral("big.bmp"), QStringLiteral("small.bmp")},
+                inChild);
+        EXPECT_EQ(r.code, 1) << r.err.toStdString(); // failed, not killed by a signal
+        EXPECT_TRUE(
+            r.err.startsWith(QStringLiteral("Write failed: %1: %2\n").arg(oldBig, QLatin1String(reason))))
+            << r.err.toStdString();
+        EXPECT_EQ(r.err.count(QLatin1Char('\n')), 2) << r.err.toStdString(); // the failure and the count
+        QFile old(oldBig);
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), QByteArray("the old file"));
+        EXPECT_EQ(entries(out), (QStringList{QStringLiteral("big.bmp"), QStringLiteral("small.bmp")}));
+        EXPECT_EQ(QImage(QDir(out).filePath(QStringLiteral("small.bmp"))).width(), 40 + 2 * 5)
+            << "the batch did not go on";
+    }
+};
+
+TEST_F(TooBigForTheDisk, AFileSizeLimitFailsThatFileOnly) {
+    // ulimit -f of 256 KiB: the big BMP (1.6 MB) passes it, the small one does not.
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+    expectFirstFailsSecondWritten(folder.path(QStringLiteral("out")), "File too large", [] {
+        const rlimit limit{256 * 1024, 256 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    });
+}
+
+TEST_F(TooBigForTheDisk, AFullDiskFailsThatFileOnly) {
+    const QString disk = folder.path(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("disk")));
+    if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=512k") != 0)
+        GTEST_SKIP() << "no small tmpfs here (mounting needs root): " << std::strerror(errno);
+    expectFirstFailsSecondWritten(disk, "No space left on device");
+    ::umount(QFile::encodeName(disk).constData());
+}
+
+TEST_F(TitleToolFaults, NamesThatBreakNaiveCodeAreReadWrittenAndReportedOnOneLine) {
+    const QString picture = folder.path(QStringLiteral("flat.png"));
+    SavePictureFile(TestPictures::Flat(40, 30), stPng, tImageParams{}, picture);
+    const QStringList names{QStringLiteral("with space.png"),          QStringLiteral("it's \"quoted\".png"),
+                            QStringLiteral("-leading-dash.png"),       QStringLiteral("new\nline.png"),
+                            QStringLiteral("tab\tand\\backslash.png"), QStringLiteral("Привет.png")};
+    for (const QString& name : names)
+        ASSERT_TRUE(QFile::copy(picture, folder.path(name))) << name.toStdString();
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+
+    Result r = run(QStringList{QStringLiteral("-d"), QStringLiteral("out"), QStringLiteral("--")} + names);
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    for (const QString& name : names) {
+        const QString written =
+            QStringLiteral("out/") + QFileInfo(name).completeBaseName() + QStringLiteral(".jpg");
+        EXPECT_EQ(QImage(folder.path(written)).width(), 40 + 2 * 5) << name.toStdString();
+    }
+
+    // Refused now (they exist): one report line each, the name's control characters escaped.
+    r = run(QStringList{QStringLiteral("-d"), QStringLiteral("out"), QStringLiteral("--")} + names);
+    EXPECT_EQ(r.code, 1);
+    const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), names.size() + 1) << r.err.toStdString();
+    EXPECT_EQ(lines[3], QStringLiteral("Exists: out/new\\nline.jpg (use --force to replace it)"));
+    EXPECT_EQ(lines[4], QStringLiteral("Exists: out/tab\\tand\\backslash.jpg (use --force to replace it)"));
+    EXPECT_EQ(lines[5], QStringLiteral("Exists: out/Привет.jpg (use --force to replace it)"));
+    EXPECT_EQ(lines[6], QStringLiteral("6 of 6 files failed"));
+}
+
+} // namespace

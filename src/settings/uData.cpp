@@ -66,8 +66,11 @@ void tSettingsFile::write(const char* section, std::initializer_list<Entry> entr
         ini.setValue(section, entry.key, entry.value);
 
     const QFileInfo info(path_);
-    // A file the user made read-only is refused like a locked one, not silently replaced.
-    const bool refused = info.exists() && ::access(QFile::encodeName(path_).constData(), W_OK) != 0;
+    // A file the user made read-only is refused like a locked one, not silently replaced; also
+    // for root, whom access() lets write anything, so the write bits count as the user's word.
+    constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
+    const bool refused = info.isFile() && (::access(QFile::encodeName(path_).constData(), W_OK) != 0 ||
+                                           !(info.permissions() & anyWrite));
     if (refused || !QDir().mkpath(info.absolutePath()) || !SafeFile::writeAtomically(path_, ini.toBytes()))
         throw SettingsWriteError(path_);
 }

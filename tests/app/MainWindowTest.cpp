@@ -1,8 +1,10 @@
 #include "support/MainWindowHarness.h"
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "app/StartUp.h"
+#include "common/SafeFile.h"
 #include "dialogs/TfrmLoading.h"
 
 namespace {
@@ -409,6 +411,41 @@ TEST_F(Saving, EachTypeWritesWhatTheTitleToolWrites) {
     }
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.tmp"))));
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png.jpg"))));
+}
+
+TEST_F(Saving, AFileSizeLimitReachedPartWayShowsTheErrorAndKeepsTheOldFileAndModified) {
+    // The size a JPEG of this picture takes, then a file-size limit of half of it.
+    saveAs(2, folder.path(QStringLiteral("probe.jpg")));
+    window->SaveClick();
+    const qint64 whole = QFileInfo(folder.path(QStringLiteral("probe.jpg"))).size();
+    ASSERT_GT(whole, 1000);
+    ASSERT_TRUE(QFile::remove(folder.path(QStringLiteral("probe.jpg"))));
+    window->setModified(true);
+    folder.write(QStringLiteral("holiday.jpg"), "the old file");
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+
+    SafeFile::ignoreFileSizeSignal(); // as the program does at start
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit half{rlim_t(whole / 2), before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &half), 0);
+    saveAs(2, folder.path(QStringLiteral("holiday.jpg")));
+    window->action("mnSave")->trigger(); // through the menu, as the user does: the error is shown
+    ::setrlimit(RLIMIT_FSIZE, &before);
+
+    ASSERT_EQ(messages.systemBoxes.size(), 1u);
+    EXPECT_EQ(messages.systemBoxes[0].icon, MessageService::Icon::Error);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("File too large"))
+        << folder.read(QStringLiteral("ornalis.log")).toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("holiday.jpg")), QByteArray("the old file"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("holiday.jpg"), QStringLiteral("ornalis.ini"),
+                           QStringLiteral("ornalis.log"), QStringLiteral("sea.png")}));
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindow) {

@@ -111,7 +111,7 @@ TEST_F(TitleToolFaults, KilledAtFiftyMomentsWhileReplacingA24MegapixelPng) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_int_distribution<qint64> moment(0, runMs * 11 / 10);
-    int oldKept = 0, newComplete = 0;
+    int oldKept = 0, newComplete = 0, leftovers = 0;
     for (int round = 0; round < 50; ++round) {
         folder.write(QStringLiteral("out.png"), old);
         const qint64 killAt = moment(random);
@@ -129,11 +129,20 @@ TEST_F(TitleToolFaults, KilledAtFiftyMomentsWhileReplacingA24MegapixelPng) {
                                     << " (seed " << seed << "): a mixture stands under the output's name";
         oldKept += isOld;
         newComplete += isNew;
-        EXPECT_EQ(entries(folder.path()), expected) << "round " << round << ": something was left behind";
+        // Beside it, nothing, or at the very most the whole new file under a temporary name: the
+        // finished file gets a name (linkat) before it replaces the old one (rename), and Linux
+        // cannot link over an existing name; a kill between those two calls leaves that copy.
+        for (const QString& name : entries(folder.path())) {
+            if (expected.contains(name))
+                continue;
+            EXPECT_EQ(digest(folder.read(name)), fresh)
+                << "round " << round << ": a half-written " << name.toStdString() << " was left";
+            leftovers += QFile::remove(folder.path(name));
+        }
     }
-    std::printf(
-        "killed 50 times over %lld ms: old file kept %d times, new file complete %d times (seed %u)\n",
-        static_cast<long long>(runMs), oldKept, newComplete, seed);
+    std::printf("killed 50 times over %lld ms: old file kept %d times, new file complete %d times, %d whole "
+                "copies left under a temporary name (seed %u)\n",
+                static_cast<long long>(runMs), oldKept, newComplete, leftovers, seed);
     EXPECT_GT(oldKept, 0) << "no kill came before the end of the write: the test proved nothing";
 }
 

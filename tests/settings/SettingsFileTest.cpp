@@ -3,7 +3,11 @@
 #include "common/AppPaths.h"
 #include "support/TempFolder.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -249,6 +253,87 @@ TEST_F(SettingsFile, WriteReplacesTheFileWholeWithoutLeavingTemporaries) {
               QStringList{QStringLiteral("ornalis.ini")});
     EXPECT_EQ(iniText(), "[Parameters]\nLanguage=0\nShow=0\n");
 }
+
+// Settings files that have suffered: reading never fails, a write changes only its key's line
+// or is refused as a whole.
+struct Torture {
+    const char* name;
+    std::function<QByteArray()> text; // the file's bytes; none: a folder stands at its place
+    bool readOnly;
+};
+
+class TorturedSettingsFile : public SettingsFile, public ::testing::WithParamInterface<Torture> {};
+
+TEST_P(TorturedSettingsFile, ReadsWhatItCanAndWritesOnlyItsLineOrNothing) {
+    const Torture& t = GetParam();
+    const QByteArray before = t.text ? t.text() : QByteArray();
+    if (t.text) {
+        writeIni(before);
+    } else {
+        ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("ornalis.ini")));
+    }
+    if (t.readOnly) {
+        ASSERT_TRUE(QFile::setPermissions(iniPath(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    }
+
+    const tProgramSettings s = load();
+    if (t.text) {
+        EXPECT_EQ(s.Title.Size, 14) << "the value after the damage is read";
+        EXPECT_EQ(s.Title.Name, QStringLiteral("Liberation Serif"));
+    } else {
+        EXPECT_EQ(s.Title.Size, tProgramSettings{}.Title.Size); // the defaults
+    }
+
+    tProgramSettings changed = s;
+    changed.Show = false;
+    const tSettingsFile file(iniPath());
+    if (!t.text || t.readOnly) {
+        EXPECT_THROW(file.SaveShowSetting(changed), uData::SettingsWriteError);
+        EXPECT_EQ(QFileInfo(iniPath()).isDir(), !t.text);
+        if (t.text) {
+            EXPECT_EQ(iniText(), before);
+        }
+    } else {
+        file.SaveShowSetting(changed);
+        QByteArray expected = before;
+        ASSERT_EQ(expected.count("\nShow=1\n"), 1);
+        expected.replace("\nShow=1\n", "\nShow=0\n");
+        EXPECT_EQ(iniText(), expected); // one byte differs; every other line as it was
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("ornalis.ini")});
+}
+
+QByteArray junkLines(int count) {
+    QByteArray text;
+    std::uint32_t state = 12345;
+    for (int i = 0; i < count; ++i) {
+        const int length = int(state % 60);
+        for (int j = 0; j < length; ++j) {
+            state = state * 1103515245u + 12345u;
+            const char c = char((state >> 16) & 0xff);
+            text += c == '\n' || c == '[' ? ' ' : c; // junk, but no section of its own
+        }
+        text += i % 3 ? "\n" : "\r\n";
+    }
+    return text;
+}
+
+const QByteArray kKeys = "[Text]\nSize=14\nName=Liberation Serif\n";
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Cases, TorturedSettingsFile, ::testing::Values(
+    Torture{"HundredThousandJunkLines", [] {
+        return junkLines(50000) + kKeys + junkLines(50000) + "\n[Parameters]\nShow=1\n" + junkLines(10);
+    }, false},
+    Torture{"AKeyOfAMegabyte", [] {
+        return "[Text]\n" + QByteArray(1 << 20, 'k') + "=1\nSize=14\nName=Liberation Serif\n"
+               "\n[Parameters]\n" + QByteArray(1 << 20, 'v') + "\nShow=1\n";
+    }, false},
+    Torture{"ReadOnly", [] { return kKeys + "\n[Parameters]\nShow=1\n"; }, true},
+    Torture{"ReplacedByAFolder", nullptr, false}
+), [](const auto& info) { return std::string(info.param.name); });
+// clang-format on
 
 TEST(SettingsLocation, BesideTheExecutableOrInTheUsersConfigFolder) {
     TempFolder folder;

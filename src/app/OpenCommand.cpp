@@ -3,6 +3,7 @@
 #include "app/uOrnalis.h"
 #include "common/FileDate.h"
 #include "common/MessageService.h"
+#include "common/OneLine.h"
 #include "controls/WindowHelpers.h"
 #include "dialogs/TfrmRWarn.h"
 #include "picture/FileTypesByName.h"
@@ -66,7 +67,7 @@ bool tOpenCommand::LoadPictureInto(const QString& path, QImage& picture) {
         return !picture.isNull();
     } catch (const TavoUnitGraphics::NotAPicture&) {
         window_.context().messages.ShowMsgBox(Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") +
-                                                  QFileInfo(path).fileName(),
+                                                  TavoUnit::OneLine(QFileInfo(path).fileName()),
                                               tMsgKind::Error);
         return false;
     }

@@ -1,6 +1,7 @@
 #include "app/TitleTool.h"
 
 #include "common/FileDate.h"
+#include "common/OneLine.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
@@ -107,25 +108,6 @@ QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t s
 
 namespace {
 
-// A report is one line per file whatever the file's name holds: control characters (a newline
-// in a name) are written as escapes, \n, \t or \xHH.
-QString oneLine(const QString& text) {
-    QString out;
-    out.reserve(text.size());
-    for (const QChar c : text) {
-        const char16_t u = c.unicode();
-        if (u == '\n')
-            out += QStringLiteral("\\n");
-        else if (u == '\t')
-            out += QStringLiteral("\\t");
-        else if (u < 0x20 || u == 0x7f)
-            out += QStringLiteral("\\x%1").arg(unsigned(u), 2, 16, QLatin1Char('0'));
-        else
-            out += c;
-    }
-    return out;
-}
-
 QString canonical(const QString& path) {
     const QFileInfo info(path);
     return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
@@ -144,7 +126,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     const auto line = [&](const QString& text) {
         if (progress)
             std::fputs("\r\033[K", err);
-        std::fprintf(err, "%s\n", oneLine(text).toLocal8Bit().constData());
+        std::fprintf(err, "%s\n", TavoUnit::OneLine(text).toLocal8Bit().constData());
     };
 
     if (!job.outputDir.isEmpty() && !QFileInfo(job.outputDir).isDir()) {
@@ -159,7 +141,8 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         const QString name = QFileInfo(input).fileName();
         if (progress) {
             std::fprintf(err, "\r\033[K[%lld/%lld] %s", static_cast<long long>(i + 1),
-                         static_cast<long long>(job.inputs.size()), oneLine(name).toLocal8Bit().constData());
+                         static_cast<long long>(job.inputs.size()),
+                         TavoUnit::OneLine(name).toLocal8Bit().constData());
             std::fflush(err);
         }
         const QString target = OutputPathFor(job, input, saveType);

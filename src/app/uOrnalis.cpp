@@ -7,6 +7,7 @@
 #include "app/TitleCommands.h"
 #include "app/tExceptClass.h"
 #include "common/ErrorLogService.h"
+#include "common/OneLine.h"
 #include "common/TavoType.h"
 #include "common/WindowPlacement.h"
 #include "controls/MenuImages.h"
@@ -485,7 +486,7 @@ void TfrmOrnalis::FormActivate() {
 void TfrmOrnalis::FormResize() {
     if (!lblPath_)
         return;
-    const QString& path = sourcePath();
+    const QString path = TavoUnit::OneLine(sourcePath());
     const QString shown = TavoUnit::ShortenPath(path, lblPath_->font(), lblPath_->width());
     lblPath_->setText(shown);
     lblPath_->setToolTip(shown != path ? TavoUnit::HintText(QLatin1Char(' ') + path + QStringLiteral(" |"))

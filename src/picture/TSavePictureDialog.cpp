@@ -6,6 +6,7 @@
 #include "picture/SavePicture.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -58,11 +59,21 @@ void TSavePictureDialog::useTypeSuffix() {
         setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[type]).mid(1));
 }
 
-QString TSavePictureDialog::chosenTarget() const {
+QString TSavePictureDialog::typedFile() const {
+    // Qt's dialog reads double quotes in the name box as a list of names ("a" "b"), so
+    // out it's "quoted".jpg would become quoted.jpg: a name with a quote is taken as typed.
+    const auto* edit = findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (edit && edit->text().contains(QLatin1Char('"')))
+        return directory().absoluteFilePath(edit->text());
     const QStringList files = selectedFiles();
-    if (files.isEmpty() || files.first().isEmpty())
+    return files.size() == 1 ? files.first() : QString();
+}
+
+QString TSavePictureDialog::chosenTarget() const {
+    const QString file = typedFile();
+    if (file.isEmpty())
         return {};
-    return TavoUnitGraphics::TargetPathFor(files.first(), filterIndex());
+    return TavoUnitGraphics::TargetPathFor(file, filterIndex());
 }
 
 void TSavePictureDialog::offerName(const QString& path) {
@@ -75,8 +86,8 @@ void TSavePictureDialog::offerName(const QString& path) {
 }
 
 void TSavePictureDialog::accept() {
-    const QStringList files = selectedFiles();
-    if (files.size() == 1 && !QFileInfo(files.first()).isDir()) {
+    const QString file = typedFile();
+    if (!file.isEmpty() && !QFileInfo(file).isDir()) {
         const QString target = chosenTarget();
         if (!target.isEmpty() && QFileInfo::exists(target) && askReplace && !askReplace(target))
             return; // the dialog stays open for another name

@@ -37,4 +37,6 @@ protected:
 
 private:
     void useTypeSuffix();
+    // The one file named in the dialog, as the user typed it; empty when none or several.
+    QString typedFile() const;
 };

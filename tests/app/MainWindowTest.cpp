@@ -448,6 +448,46 @@ TEST_F(Saving, AFileSizeLimitReachedPartWayShowsTheErrorAndKeepsTheOldFileAndMod
     EXPECT_FALSE(window->Busy());
 }
 
+TEST_F(Saving, NamesThatBreakNaiveCodeAreOpenedSavedAndShownOnOneLine) {
+    const QStringList names{QStringLiteral("with space.png"), QStringLiteral("it's \"quoted\".png"),
+                            QStringLiteral("-leading-dash.png"), QStringLiteral("new\nline.png"),
+                            QStringLiteral("Привет.png")};
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+    window->resize(900, 500);
+    for (const QString& name : names) {
+        const QString path = folder.path(name);
+        ASSERT_TRUE(QFile::copy(source, path)) << name.toStdString();
+        window->setModified(false);
+        window->openCommand().setOpenChooser([path] { return path; });
+        window->OpenClick();
+        ASSERT_EQ(window->sourcePath(), path) << name.toStdString();
+        EXPECT_FALSE(window->lblPath()->text().contains(QLatin1Char('\n'))) << name.toStdString();
+        EXPECT_TRUE(window->lblPath()->text().endsWith(
+            QFileInfo(name).completeBaseName().replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+            QStringLiteral(".png")))
+            << window->lblPath()->text().toStdString();
+
+        window->edText()->setText(QStringLiteral("Summer & sea"));
+        const QString out =
+            folder.path(QStringLiteral("out ") + QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"));
+        saveAs(2, out);
+        window->SaveClick();
+        EXPECT_FALSE(window->Modified()) << name.toStdString();
+        EXPECT_EQ(window->saveCommand().targetPath(), out);
+        EXPECT_TRUE(folder.read(QFileInfo(out).fileName()).startsWith("\xFF\xD8")) << name.toStdString();
+    }
+
+    // A name that holds no picture is reported on one line too.
+    const QString broken = folder.write(QStringLiteral("bad\nname.png"), "not a picture");
+    window->setModified(false);
+    window->openCommand().setOpenChooser([broken] { return broken; });
+    window->OpenClick();
+    ASSERT_FALSE(messages.msgBoxes.empty());
+    EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Load failed:\rbad\\nname.png"));
+}
+
 TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindow) {
     bool checked = false;
     answer([&](QWidget* w) {

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+namespace TavoUnit {
+
+// A file name (or any text that holds one) as one line: control characters, a newline in a
+// name above all, are written as escapes (\n, \t, \xHH), so a report line or a label never
+// breaks in two and the name can still be told from its text.
+QString OneLine(const QString& text);
+
+} // namespace TavoUnit

@@ -2,12 +2,15 @@
 // trivially destructible; the library's message is kept and turned into an exception after the
 // jump, never thrown through the library.
 #include "picture/Codecs.h"
+#include "picture/ColorProfile.h"
+#include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 
 #include <QTransform>
 
 #include <csetjmp>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -65,39 +68,19 @@ void installErrorManager(ErrorManager& err) {
     err.message[0] = '\0';
 }
 
-// The EXIF orientation (1..8) of an APP1 marker, or 1.
-int exifOrientation(const jpeg_saved_marker_ptr markers) {
+// The EXIF and XMP of the APP1 markers.
+void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadata) {
+    static constexpr char kExif[] = "Exif\0";                      // and the second NUL of the literal
+    static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/"; // and its NUL
     for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
-        if (m->marker != JPEG_APP0 + 1 || m->data_length < 14 || std::memcmp(m->data, "Exif\0\0", 6) != 0)
+        if (m->marker != JPEG_APP0 + 1)
             continue;
-        const JOCTET* tiff = m->data + 6;
-        const std::size_t size = m->data_length - 6;
-        const bool little = tiff[0] == 'I' && tiff[1] == 'I';
-        if (!little && !(tiff[0] == 'M' && tiff[1] == 'M'))
-            return 1;
-        const auto u16 = [&](std::size_t at) -> unsigned {
-            return little ? tiff[at] | tiff[at + 1] << 8 : tiff[at] << 8 | tiff[at + 1];
-        };
-        const auto u32 = [&](std::size_t at) -> std::size_t {
-            return little ? std::size_t(u16(at)) | std::size_t(u16(at + 2)) << 16
-                          : std::size_t(u16(at)) << 16 | std::size_t(u16(at + 2));
-        };
-        const std::size_t ifd = u32(4);
-        if (ifd + 2 > size)
-            return 1;
-        const unsigned entries = u16(ifd);
-        for (unsigned i = 0; i < entries; ++i) {
-            const std::size_t entry = ifd + 2 + std::size_t(i) * 12;
-            if (entry + 12 > size)
-                break;
-            if (u16(entry) == 0x0112) {
-                const unsigned value = u16(entry + 8);
-                return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
-            }
-        }
-        return 1;
+        const QByteArrayView data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
+        if (metadata.exif.isEmpty() && data.startsWith(QByteArrayView(kExif, sizeof kExif)))
+            metadata.exif = data.sliced(sizeof kExif).toByteArray();
+        else if (metadata.xmp.isEmpty() && data.startsWith(QByteArrayView(kXmp, sizeof kXmp)))
+            metadata.xmp = data.sliced(sizeof kXmp).toByteArray();
     }
-    return 1;
 }
 
 QImage oriented(const QImage& image, int orientation) {
@@ -145,6 +128,11 @@ public:
         if (PixelBufferTooLarge(width, height))
             throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large").arg(width).arg(height));
         size_ = orientation_ >= 5 ? QSize(height, width) : QSize(width, height);
+        // Adobe's CMYK is stored inverted, other writers' plain.
+        const auto input = !cmyk_                    ? tColorTransform::tInput::Rgb
+                           : cinfo_.saw_Adobe_marker ? tColorTransform::tInput::CmykInverted
+                                                     : tColorTransform::tInput::Cmyk;
+        toSrgb_ = tColorTransform::ToSrgb(metadata_.icc, input);
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
@@ -174,11 +162,19 @@ private:
         jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
                      static_cast<unsigned long>(data_.size()));
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF); // ICC profile
         jpeg_read_header(&cinfo_, TRUE);
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
         jpeg_calc_output_dimensions(&cinfo_);
-        orientation_ = exifOrientation(cinfo_.marker_list);
+        keepMetadata(cinfo_.marker_list, metadata_);
+        orientation_ = Exif::ReadFacts(metadata_.exif).orientation;
+        JOCTET* icc = nullptr;
+        unsigned int iccSize = 0;
+        if (jpeg_read_icc_profile(&cinfo_, &icc, &iccSize) && icc) {
+            metadata_.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccSize));
+            std::free(icc);
+        }
         return true;
     }
 
@@ -194,12 +190,20 @@ private:
             if (!cmyk_) {
                 JSAMPROW rows[1] = {row};
                 jpeg_read_scanlines(&cinfo_, rows, 1);
+                if (toSrgb_)
+                    toSrgb_->apply(row, row, int(width));
                 if (orientation_ == 1)
                     reportRows(int(cinfo_.output_scanline));
                 continue;
             }
             JSAMPROW rows[1] = {cmykRow.data()};
             jpeg_read_scanlines(&cinfo_, rows, 1);
+            if (toSrgb_) {
+                toSrgb_->apply(cmykRow.data(), row, int(width));
+                if (orientation_ == 1)
+                    reportRows(int(cinfo_.output_scanline));
+                continue;
+            }
             // Adobe writes CMYK inverted; other writers plain.
             const bool inverted = cinfo_.saw_Adobe_marker;
             for (JDIMENSION x = 0; x < width; ++x) {
@@ -226,6 +230,7 @@ private:
     jpeg_progress_mgr progress_{};
     bool cmyk_ = false;
     int orientation_ = 1;
+    std::unique_ptr<tColorTransform> toSrgb_;
     std::vector<JSAMPLE> cmykRow_;
 };
 

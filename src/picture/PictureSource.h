@@ -12,14 +12,24 @@
 
 namespace TavoUnitGraphics {
 
+// What a picture file carries besides its pixels, as found (empty where it has none): EXIF as a
+// TIFF structure, an XMP packet, and the ICC profile the pixels were converted from.
+struct tPictureMetadata {
+    QByteArray exif;
+    QByteArray xmp;
+    QByteArray icc;
+};
+
 // A picture file opened and its header read; the pixels come when asked, straight into the
 // caller's rows, so a large photo is decoded once into its place in the composed bitmap.
-// Every pixel is delivered as RGB with transparency composited onto white.
+// Every pixel is delivered as sRGB (converted from an embedded ICC profile that can be read)
+// with transparency composited onto white.
 class PictureSource {
 public:
     virtual ~PictureSource() = default;
 
     QSize size() const { return size_; }
+    const tPictureMetadata& metadata() const { return metadata_; }
 
     // Fills size().height() rows of size().width() RGB pixels starting at rgb, rows stride
     // bytes apart. Throws NotAPicture on damaged data.
@@ -44,6 +54,7 @@ protected:
     }
 
     QSize size_;
+    tPictureMetadata metadata_;
     std::function<void(int)> rowsDone_;
 };
 

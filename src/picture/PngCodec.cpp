@@ -1,6 +1,7 @@
 // PNG: read with libpng, wrapped once with the same setjmp discipline as the JPEG wrapper;
 // written by PngWriter, which compresses on every core.
 #include "picture/Codecs.h"
+#include "picture/ColorProfile.h"
 #include "picture/PictureErrors.h"
 #include "picture/PngWriter.h"
 
@@ -94,6 +95,7 @@ public:
         if (PixelBufferTooLarge(width_, height_))
             throw NotAPicture(QStringLiteral("PNG: %1 x %2 is too large").arg(width_).arg(height_));
         size_ = QSize(width_, height_);
+        toSrgb_ = tColorTransform::ToSrgb(metadata_.icc, tColorTransform::tInput::Rgb);
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
@@ -113,6 +115,7 @@ private:
         png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
         png_set_chunk_malloc_max(png_, 16 * 1024 * 1024);
         png_read_info(png_, info_);
+        keepMetadata();
 
         const png_byte colorType = png_get_color_type(png_, info_);
         const png_byte bitDepth = png_get_bit_depth(png_, info_);
@@ -139,6 +142,36 @@ private:
         return true;
     }
 
+    // The profile, the EXIF and the XMP that stand before the pixels, where the writers put them.
+    void keepMetadata() {
+        png_charp name = nullptr;
+        int compression = 0;
+        png_bytep profile = nullptr;
+        png_uint_32 length = 0;
+        if (png_get_iCCP(png_, info_, &name, &compression, &profile, &length) && profile)
+            metadata_.icc = QByteArray(reinterpret_cast<const char*>(profile), qsizetype(length));
+        png_bytep exif = nullptr;
+        png_uint_32 exifLength = 0;
+        if (png_get_eXIf_1(png_, info_, &exifLength, &exif) && exif)
+            metadata_.exif = QByteArray(reinterpret_cast<const char*>(exif), qsizetype(exifLength));
+        png_textp text = nullptr;
+        int count = 0;
+        png_get_text(png_, info_, &text, &count);
+        for (int i = 0; i < count; ++i)
+            if (text[i].key && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0 && text[i].text) {
+                const std::size_t size = text[i].compression >= PNG_ITXT_COMPRESSION_NONE
+                                             ? text[i].itxt_length
+                                             : text[i].text_length;
+                metadata_.xmp = QByteArray(text[i].text, qsizetype(size));
+                break;
+            }
+    }
+
+    void toSrgb(uchar* row) const {
+        if (toSrgb_)
+            toSrgb_->apply(row, row, width_);
+    }
+
     bool decode(uchar* rgb, qsizetype stride) {
         if (setjmp(png_jmpbuf(png_)))
             return false;
@@ -147,10 +180,15 @@ private:
             for (int pass = 0; pass < passes_; ++pass)
                 for (int y = 0; y < height_; ++y) {
                     png_read_row(png_, rgb + qsizetype(y) * stride, nullptr);
-                    if (!interlaced_)
+                    if (!interlaced_) {
+                        toSrgb(rgb + qsizetype(y) * stride);
                         reportRows(y + 1);
+                    }
                 }
             png_read_end(png_, nullptr); // a file cut short after its pixels is still cut short
+            if (interlaced_)
+                for (int y = 0; y < height_; ++y)
+                    toSrgb(rgb + qsizetype(y) * stride);
             return true;
         }
         const std::size_t rowBytes = std::size_t(width_) * 4;
@@ -158,6 +196,7 @@ private:
             for (int y = 0; y < height_; ++y) {
                 png_read_row(png_, scratch_.data(), nullptr);
                 compositeOnWhite(scratch_.data(), rgb + qsizetype(y) * stride, width_);
+                toSrgb(rgb + qsizetype(y) * stride);
                 reportRows(y + 1);
             }
             png_read_end(png_, nullptr);
@@ -167,9 +206,11 @@ private:
             for (int y = 0; y < height_; ++y)
                 png_read_row(png_, scratch_.data() + rowBytes * std::size_t(y), nullptr);
         png_read_end(png_, nullptr);
-        for (int y = 0; y < height_; ++y)
+        for (int y = 0; y < height_; ++y) {
             compositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride,
                              width_);
+            toSrgb(rgb + qsizetype(y) * stride);
+        }
         return true;
     }
 
@@ -185,6 +226,7 @@ private:
     bool alpha_ = false;
     bool interlaced_ = false;
     std::vector<png_byte> scratch_;
+    std::unique_ptr<tColorTransform> toSrgb_;
 };
 
 } // namespace

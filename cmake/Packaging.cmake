@@ -20,14 +20,15 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 # No maintainer scripts: the caches of the desktop entries (MIME types), the hicolor icons and the
 # manual pages are renewed by the triggers of desktop-file-utils, hicolor-icon-theme and man-db,
 # wherever those are installed.
-# CPack puts the summary on the first line and wraps this text under it.
+# CPack puts the summary on the first line and indents these lines under it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Ornalis opens a GIF, JPEG, BMP or PNG picture, puts a one-line title above or below it on a \
-strip of colour, frames the whole in a border and saves the result as a new GIF, JPEG, BMP or PNG \
-file. The title's font, colour and alignment, the strip's colour and the border are chosen in the \
-window, which speaks English and Russian.
+    "Ornalis opens a GIF, JPEG, BMP or PNG picture, puts a one-line title above or
+below it on a strip of colour, frames the whole in a border and saves the result
+as a new GIF, JPEG, BMP or PNG file. The title's font, colour and alignment, the
+strip's colour and the border are chosen in the window, which speaks English and
+Russian.
 
-The command ornalis-title composes the same pictures from the command line, for one picture or a \
-whole folder of them.")
+The command ornalis-title composes the same pictures from the command line, for
+one picture or a whole folder of them.")
 
 include(CPack)

@@ -1,7 +1,10 @@
-// Makes the program's icon:  make_icon OUTPUT_FOLDER
+// Makes the program's icon:  make_icon OUTPUT_FOLDER  (the resources), or
+//                            make_icon --hicolor THEME_FOLDER NAME  (the icons an install puts in
+//                            share/icons/hicolor: NAME.png at 16 to 256 pixels and NAME.svg)
 // A framed photograph (sky, sun, hills) with a white title strip and a red line of title under
 // it, which is what the program makes. Written as ornalis.svg and as ornalis-<size>.png for
 // the sizes desktops ask for. Both come from the one list of shapes below, on a 256 grid.
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
@@ -106,25 +109,55 @@ QByteArray svg() {
     return out.toUtf8();
 }
 
+bool writeSvg(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(svg()) < 0) {
+        std::fprintf(stderr, "make_icon: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+bool writePng(int size, const QString& path) {
+    if (!draw(size).save(path, "PNG")) {
+        std::fprintf(stderr, "make_icon: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
+// The icon theme's layout, as installed under share/icons/hicolor.
+int hicolor(const QString& root, const QString& name) {
+    const auto folder = [&](const QString& sub) {
+        const QString path = root + QLatin1Char('/') + sub + QStringLiteral("/apps");
+        if (!QDir().mkpath(path))
+            std::fprintf(stderr, "make_icon: cannot make %s\n", qPrintable(path));
+        return path + QLatin1Char('/') + name;
+    };
+    if (!writeSvg(folder(QStringLiteral("scalable")) + QStringLiteral(".svg")))
+        return 1;
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        if (!writePng(size, folder(QStringLiteral("%1x%1").arg(size)) + QStringLiteral(".png")))
+            return 1;
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && qstrcmp(argv[1], "--hicolor") == 0)
+        return hicolor(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
     if (argc != 2) {
-        std::fputs("usage: make_icon OUTPUT_FOLDER\n", stderr);
+        std::fputs("usage: make_icon OUTPUT_FOLDER\n"
+                   "       make_icon --hicolor THEME_FOLDER NAME\n",
+                   stderr);
         return 2;
     }
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    QFile file(folder + QStringLiteral("/ornalis.svg"));
-    if (!file.open(QIODevice::WriteOnly) || file.write(svg()) < 0) {
-        std::fprintf(stderr, "make_icon: cannot write %s\n", qPrintable(file.fileName()));
+    if (!writeSvg(folder + QStringLiteral("/ornalis.svg")))
         return 1;
-    }
-    for (const int size : {16, 24, 32, 48, 64, 128, 256}) {
-        const QString path = folder + QStringLiteral("/ornalis-%1.png").arg(size);
-        if (!draw(size).save(path, "PNG")) {
-            std::fprintf(stderr, "make_icon: cannot write %s\n", qPrintable(path));
+    for (const int size : {16, 24, 32, 48, 64, 128, 256})
+        if (!writePng(size, folder + QStringLiteral("/ornalis-%1.png").arg(size)))
             return 1;
-        }
-    }
     return 0;
 }

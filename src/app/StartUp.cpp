@@ -3,6 +3,7 @@
 #include "common/SafeFile.h"
 
 #include "app/OrnalisApplication.h"
+#include "app/ProgramCommandLine.h"
 #include "app/ProgramContext.h"
 #include "app/SingleInstance.h"
 #include "app/tExceptClass.h"
@@ -23,6 +24,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace StartUp {
 
@@ -65,9 +67,38 @@ void HandSplashToMainWindow(TfrmOrnalis& window, std::unique_ptr<TfrmLoading> sp
     });
 }
 
+std::optional<int> AnswerOnTerminal(int argc, char** argv, std::FILE* out) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const tProgramCommandLine line = ParseProgramCommandLine(arguments);
+    if (line.help) {
+        std::fputs(ProgramHelp().toLocal8Bit().constData(), out);
+        return 0;
+    }
+    if (line.version) {
+        std::fprintf(out, "%s\n", ProgramVersionLine().toLocal8Bit().constData());
+        return 0;
+    }
+    return std::nullopt;
+}
+
 int Run(int argc, char** argv) {
+    // --help and --version need no display, no window and no other copy's consent.
+    if (const std::optional<int> answered = AnswerOnTerminal(argc, argv, stdout))
+        return *answered;
+
     OrnalisApplication app(argc, argv);
     SafeFile::ignoreFileSizeSignal();
+    // Qt has taken its own options out by now; anything else unknown is the user's mistake.
+    const tProgramCommandLine commandLine = ParseProgramCommandLine(QCoreApplication::arguments());
+    if (!commandLine.error.isEmpty()) {
+        std::fprintf(stderr, "ornalis: %s\nTry 'ornalis --help'.\n",
+                     commandLine.error.toLocal8Bit().constData());
+        return 2;
+    }
+    // Wayland compositors and docks find the desktop entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral(ORNALIS_APP_ID));
     const QString executable = QCoreApplication::applicationFilePath();
     // The cursor slots are filled before any window exists and emptied again at the end.
     TavoCursor::CursorSlots cursors;
@@ -110,8 +141,8 @@ int Run(int argc, char** argv) {
     TfrmOrnalis frmOrnalis(context);
     HandSplashToMainWindow(frmOrnalis, std::move(frmLoading));
     // "ornalis FILE" (a file manager's "Open with") opens FILE instead of the open dialog.
-    if (const QStringList arguments = QCoreApplication::arguments(); arguments.size() > 1)
-        frmOrnalis.setStartFile(arguments.at(1));
+    if (!commandLine.file.isEmpty())
+        frmOrnalis.setStartFile(commandLine.file);
     frmOrnalis.show();
 
     app.exec();

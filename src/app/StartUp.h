@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 
 class MessageService;
 class QString;
@@ -19,6 +21,10 @@ bool CheckSingleInstance(MessageService& messages, const QString& name, int size
 // The main window takes the splash over: it hides and frees it at its first activation (or when
 // the window goes without ever being activated).
 void HandSplashToMainWindow(TfrmOrnalis& window, std::unique_ptr<TfrmLoading> splash);
+
+// "ornalis --help" and "ornalis --version": written to out, before any window or display is
+// needed; the exit status then, nothing for any other command line.
+std::optional<int> AnswerOnTerminal(int argc, char** argv, std::FILE* out);
 
 // The program from start to end; returns the exit code.
 int Run(int argc, char** argv);

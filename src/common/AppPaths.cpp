@@ -33,10 +33,19 @@ bool folderWritable(const QString& folder) {
     return ::access(native.constData(), W_OK | X_OK) == 0;
 }
 
+bool installedExecutable(const QString& executablePath) {
+    const QString folder = QFileInfo(executablePath).absolutePath();
+    for (const QLatin1String system : {QLatin1String("/usr"), QLatin1String("/bin"), QLatin1String("/sbin")})
+        if (folder == system || folder.startsWith(system + QLatin1Char('/')))
+            return true;
+    // The install rules put the desktop entry at this path relative to the programs' folder.
+    return QFileInfo::exists(folder + QStringLiteral("/" ORNALIS_INSTALLED_DESKTOP_ENTRY));
+}
+
 QString besideExecutableOr(const QString& executablePath, const QString& extension,
                            const QString& fallbackFolder) {
     const QString beside = withExtension(executablePath, extension);
-    if (folderWritable(QFileInfo(beside).absolutePath()))
+    if (!installedExecutable(executablePath) && folderWritable(QFileInfo(beside).absolutePath()))
         return beside;
     return fallbackFolder + QStringLiteral("/ornalis") + extension;
 }

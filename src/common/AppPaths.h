@@ -12,7 +12,13 @@ QString withExtension(const QString& path, const QString& extension);
 // True when new files can be created in the folder.
 bool folderWritable(const QString& folder);
 
-// exe-path-with-extension when its folder is writable, otherwise fallbackFolder/ornalis<extension>.
+// True for a program installed into a prefix: the executable lies under /usr (or /bin, /sbin), or
+// the program's desktop entry sits in the prefix's share/applications beside its bin folder. An
+// installed program never writes beside its executable, even where it could (root in /usr/bin).
+bool installedExecutable(const QString& executablePath);
+
+// exe-path-with-extension when the program is not installed and its folder is writable, otherwise
+// fallbackFolder/ornalis<extension>.
 QString besideExecutableOr(const QString& executablePath, const QString& extension,
                            const QString& fallbackFolder);
 

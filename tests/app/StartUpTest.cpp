@@ -225,4 +225,63 @@ TEST_F(StartUp, AnInstalledProgramKeepsItsSettingsInTheUsersConfigFolder) {
     ::chmod(bin.constData(), 0700);
 }
 
+TEST_F(StartUp,
+       AProgramInstalledInAPrefixKeepsItsSettingsInTheUsersConfigFolderThoughItCouldWriteBesideItself) {
+    // The layout of an install: bin/ornalis and the desktop entry under share/applications.
+    const QString entry = QDir::cleanPath(folder.path(QStringLiteral("bin")) +
+                                          QStringLiteral("/" ORNALIS_INSTALLED_DESKTOP_ENTRY));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    folder.write(QDir(folder.path()).relativeFilePath(entry), "[Desktop Entry]\n");
+
+    const auto program = start();
+    const QString fallback = folder.path(QStringLiteral("config/ornalis/ornalis.ini"));
+    EXPECT_TRUE(waitFor([&] { return QFileInfo::exists(fallback); }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    stop(*program);
+}
+
+TEST_F(StartUp, HelpAndVersionAnswerOnTheTerminalWithoutADisplay) {
+    const auto run = [&](const QString& option) {
+        QProcess process;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+        env.insert(QStringLiteral("XDG_STATE_HOME"), folder.path(QStringLiteral("state")));
+        process.setProcessEnvironment(env);
+        process.start(executable(), {option});
+        EXPECT_TRUE(process.waitForFinished(10000)) << option.toStdString();
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << option.toStdString();
+        EXPECT_EQ(process.exitCode(), 0) << option.toStdString();
+        EXPECT_EQ(process.readAllStandardError(), QByteArray()) << option.toStdString();
+        return process.readAllStandardOutput();
+    };
+    EXPECT_EQ(run(QStringLiteral("--version")), QByteArray("ornalis " ORNALIS_VERSION "\n"));
+    const QByteArray help = run(QStringLiteral("--help"));
+    EXPECT_TRUE(help.startsWith("Usage: ornalis ")) << help.toStdString();
+    EXPECT_EQ(run(QStringLiteral("-h")), help);
+
+    // Nothing was started: no settings, no lock.
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("config/ornalis"))));
+    EXPECT_TRUE(QDir(folder.path(QStringLiteral("run"))).isEmpty());
+}
+
+TEST_F(StartUp, AnUnknownOptionEndsWithAUsageErrorBeforeAnyWindowOrFile) {
+    QProcess process;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path(QStringLiteral("run")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+    process.setProcessEnvironment(env);
+    process.start(executable(), {QStringLiteral("--verison")});
+    ASSERT_TRUE(process.waitForFinished(10000));
+    EXPECT_EQ(process.exitCode(), 2);
+    EXPECT_TRUE(process.readAllStandardError().contains("--verison"));
+    EXPECT_EQ(process.readAllStandardOutput(), QByteArray());
+    EXPECT_FALSE(QFileInfo::exists(iniPath()));
+    EXPECT_TRUE(QDir(folder.path(QStringLiteral("run"))).isEmpty());
+}
+
 } // namespace

@@ -357,4 +357,41 @@ TEST(SettingsLocation, BesideTheExecutableOrInTheUsersConfigFolder) {
     qunsetenv("XDG_STATE_HOME");
 }
 
+TEST(SettingsLocation, AnInstalledProgramNeverWritesBesideItsExecutable) {
+    TempFolder folder;
+    qputenv("XDG_CONFIG_HOME", folder.path(QStringLiteral("cfg")).toUtf8());
+    qputenv("XDG_STATE_HOME", folder.path(QStringLiteral("state")).toUtf8());
+    ASSERT_TRUE(QDir().mkpath(folder.path(QStringLiteral("bin"))));
+    const QString executable = folder.path(QStringLiteral("bin/ornalis"));
+    ASSERT_TRUE(AppPaths::folderWritable(folder.path(QStringLiteral("bin"))));
+
+    // A copy in a folder of its own keeps its files there.
+    EXPECT_FALSE(AppPaths::installedExecutable(executable));
+    EXPECT_EQ(AppPaths::settingsPath(executable), folder.path(QStringLiteral("bin/ornalis.ini")));
+
+    // Installed into a prefix: its desktop entry where the install rules put it, seen from bin.
+    const QString entry = QDir::cleanPath(folder.path(QStringLiteral("bin")) +
+                                          QStringLiteral("/" ORNALIS_INSTALLED_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.startsWith(folder.path())) << entry.toStdString();
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(entry).absolutePath()));
+    folder.write(QDir(folder.path()).relativeFilePath(entry), "[Desktop Entry]\n");
+    EXPECT_TRUE(AppPaths::installedExecutable(executable));
+    EXPECT_EQ(AppPaths::settingsPath(executable), folder.path(QStringLiteral("cfg/ornalis/ornalis.ini")));
+    EXPECT_EQ(AppPaths::logPath(executable), folder.path(QStringLiteral("state/ornalis/ornalis.log")));
+
+    // Under /usr, whoever runs it: root could write to /usr/bin.
+    for (const char* path :
+         {"/usr/bin/ornalis", "/usr/local/bin/ornalis", "/bin/ornalis", "/usr/games/ornalis"}) {
+        EXPECT_TRUE(AppPaths::installedExecutable(QString::fromLatin1(path))) << path;
+        EXPECT_EQ(AppPaths::settingsPath(QString::fromLatin1(path)),
+                  folder.path(QStringLiteral("cfg/ornalis/ornalis.ini")))
+            << path;
+    }
+    // Only the folder itself and what lies under it count, not a name that begins the same.
+    EXPECT_FALSE(AppPaths::installedExecutable(QStringLiteral("/usrlocal/ornalis")));
+    EXPECT_FALSE(AppPaths::installedExecutable(QStringLiteral("/binaries/ornalis")));
+    qunsetenv("XDG_CONFIG_HOME");
+    qunsetenv("XDG_STATE_HOME");
+}
+
 } // namespace

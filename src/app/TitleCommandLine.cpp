@@ -16,6 +16,18 @@ std::optional<std::int32_t> integerIn(const QString& text, std::int32_t low, std
     return value;
 }
 
+// "3%" or "2.5%", 0 to 100 (above 0 when zero is not allowed); nullopt for anything else, also
+// for a number without "%".
+std::optional<double> percentOf(const QString& text, bool zeroAllowed) {
+    if (!text.endsWith(QLatin1Char('%')))
+        return std::nullopt;
+    bool ok = false;
+    const double value = text.chopped(1).trimmed().toDouble(&ok);
+    if (!ok || !(value >= 0 && value <= 100) || (value == 0 && !zeroAllowed))
+        return std::nullopt;
+    return value;
+}
+
 } // namespace
 
 std::optional<tColor> ParseColorName(const QString& text) {
@@ -59,21 +71,28 @@ QString TitleCommandLineHelp() {
         "  -o, --output FILE       the file to write (one input only); the type's extension\n"
         "                          replaces FILE's: --type jpeg -o a.png writes a.jpg\n"
         "  -d, --output-dir DIR    write each picture into DIR, named after its input\n"
-        "  -t, --title TEXT        the title\n"
+        "  -t, --title TEXT        the title; placeholders are filled in for each picture:\n"
+        "                          {name} the file's name, {stem} without its extension,\n"
+        "                          {date} or {date:FORMAT} the EXIF capture date, else the\n"
+        "                          file's (strftime FORMAT, default %Y-%m-%d), {width},\n"
+        "                          {height}, {camera} the EXIF make and model; {{ and }} for braces\n"
         "      --type TYPE         gif, jpeg, bmp or png (default: by the output's extension, else jpeg)\n"
         "      --above, --below    where the title stands\n"
         "      --align WHERE       left, center or right\n"
         "      --font NAME         the title's font\n"
-        "      --size POINTS       its size\n"
+        "      --size POINTS       its size; or N% for a line N percent of the picture's height\n"
         "      --regular           no style from the settings file\n"
         "      --bold, --italic, --underline, --strikeout\n"
         "      --color C           the title's colour: #RRGGBB or a standard colour name\n"
         "      --background C      the colour of the strip behind the title\n"
-        "      --border N          the border's width in pixels (0 to 127)\n"
+        "      --border N          the border's width in pixels (0 to 127); or N% of the\n"
+        "                          picture's shorter side\n"
         "      --border-color C    the border's colour\n"
         "      --quality N         JPEG quality, 0 to 100\n"
         "      --png-level N       PNG compression level, 0 to 9\n"
         "      --keep-date         give each new file the date of its picture\n"
+        "      --keep-metadata     copy the picture's EXIF and XMP into a JPEG or PNG file\n"
+        "                          (orientation 1, no thumbnail); GIF and BMP files carry none\n"
         "      --settings FILE     read the defaults from FILE instead (never written)\n"
         "      --force             replace existing files (an input is never replaced)\n"
         "      --quiet             no progress display\n"
@@ -106,11 +125,13 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     const QCommandLineOption above = flag({"above"}), below = flag({"below"}), regular = flag({"regular"}),
                              bold = flag({"bold"}), italic = flag({"italic"}),
                              underline = flag({"underline"}), strikeOut = flag({"strikeout"}),
-                             keepDate = flag({"keep-date"}), force = flag({"force"}), quiet = flag({"quiet"}),
-                             help = flag({"h", "help"}), version = flag({"version"});
-    parser.addOptions({output, outputDir,   title,     type,     align,    font,  size,  color,   background,
-                       border, borderColor, quality,   pngLevel, settings, above, below, regular, bold,
-                       italic, underline,   strikeOut, keepDate, force,    quiet, help,  version});
+                             keepDate = flag({"keep-date"}), keepMetadata = flag({"keep-metadata"}),
+                             force = flag({"force"}), quiet = flag({"quiet"}), help = flag({"h", "help"}),
+                             version = flag({"version"});
+    parser.addOptions({output,   outputDir,    title,   type,        align,   font,      size,
+                       color,    background,   border,  borderColor, quality, pngLevel,  settings,
+                       above,    below,        regular, bold,        italic,  underline, strikeOut,
+                       keepDate, keepMetadata, force,   quiet,       help,    version});
 
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
@@ -143,6 +164,7 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     job.underline = parser.isSet(underline);
     job.strikeOut = parser.isSet(strikeOut);
     job.keepDate = parser.isSet(keepDate);
+    job.keepMetadata = parser.isSet(keepMetadata);
     job.force = parser.isSet(force);
     job.quiet = parser.isSet(quiet);
 
@@ -185,10 +207,21 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
             return fail(QStringLiteral("--font needs a name"));
         job.fontName = parser.value(font);
     }
-    if (parser.isSet(size) && !(job.fontSize = integerIn(parser.value(size), 1, 1000)))
-        return fail(QStringLiteral("--size takes 1 to 1000 points"));
-    if (parser.isSet(border) && !(job.border = integerIn(parser.value(border), 0, 127)))
-        return fail(QStringLiteral("--border takes 0 to 127 pixels"));
+    if (parser.isSet(size) && !(job.fontSize = integerIn(parser.value(size), 1, 1000)) &&
+        !(job.fontSizePercent = percentOf(parser.value(size), false)))
+        return fail(QStringLiteral("--size takes 1 to 1000 points, or a share of the picture's height "
+                                   "such as 3%"));
+    if (parser.isSet(border) && !(job.border = integerIn(parser.value(border), 0, 127)) &&
+        !(job.borderPercent = percentOf(parser.value(border), true)))
+        return fail(QStringLiteral("--border takes 0 to 127 pixels, or a share of the picture's shorter "
+                                   "side such as 1%"));
+    {
+        QString why;
+        const auto parsedTitle = tTitleTemplate::parse(job.title, &why);
+        if (!parsedTitle)
+            return fail(why);
+        job.titleTemplate = *parsedTitle;
+    }
     if (parser.isSet(quality) && !(job.quality = integerIn(parser.value(quality), 0, 100)))
         return fail(QStringLiteral("--quality takes 0 to 100"));
     if (parser.isSet(pngLevel) && !(job.pngLevel = integerIn(parser.value(pngLevel), 0, 9)))

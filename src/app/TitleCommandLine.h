@@ -1,6 +1,7 @@
 #pragma once
 
 #include "title/TitleSettings.h"
+#include "title/TitleTemplate.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,15 +16,19 @@ struct tTitleJob {
     QString output;    // -o, with exactly one input
     QString outputDir; // -d, any number of inputs
     QString title;
+    tTitleTemplate titleTemplate;         // the title with its placeholders, parsed
     std::optional<std::uint8_t> saveType; // 1 GIF, 2 JPEG, 3 BMP, 4 PNG
     std::optional<std::uint8_t> location; // 0 above, 1 below
     std::optional<std::int32_t> alignment;
     std::optional<QString> fontName;
     std::optional<std::int32_t> fontSize;
-    bool regular = false; // clear the styles of the settings first
+    std::optional<double> fontSizePercent; // --size N%: the line's height, of the picture's height
+    bool regular = false;                  // clear the styles of the settings first
     bool bold = false, italic = false, underline = false, strikeOut = false;
     std::optional<tColor> color, background, borderColor;
     std::optional<std::int32_t> border;
+    std::optional<double> borderPercent; // --border N%: of the picture's shorter side
+    bool keepMetadata = false;
     std::optional<std::int32_t> quality, pngLevel;
     bool keepDate = false;
     QString settingsFile;

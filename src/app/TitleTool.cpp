@@ -2,11 +2,14 @@
 
 #include "common/FileDate.h"
 #include "common/OneLine.h"
+#include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"
 #include "title/TitleLayout.h"
+#include "title/TitleSizing.h"
+#include "title/TitleTemplate.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,17 +22,49 @@
 
 using namespace TavoUnitGraphics;
 
+namespace {
+
+tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
+    const QFileInfo file(input);
+    const Exif::tFacts exif = Exif::ReadFacts(source.metadata().exif);
+    tTitleFacts facts;
+    facts.name = file.fileName();
+    facts.stem = file.completeBaseName();
+    facts.width = source.size().width();
+    facts.height = source.size().height();
+    facts.captureDate = ExifDateTime(exif.dateTimeOriginal);
+    facts.fileDate = file.lastModified();
+    facts.make = exif.make;
+    facts.model = exif.model;
+    return facts;
+}
+
+// The metadata a JPEG or PNG file gets: the picture is upright and sRGB now, so the orientation
+// is 1, the thumbnail (which shows no title) goes, and no profile comes along.
+tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
+    if (saveType != stJpeg && saveType != stPng)
+        return {};
+    const tPictureMetadata& found = source.metadata();
+    return {
+        Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
+}
+
+} // namespace
+
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                       const tTitleSettings& settings, const QString& title, const tImageParams& params) {
+                       const tTitleSettings& settings, const QString& title, const tImageParams& params,
+                       const tPictureTitling& titling) {
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
     // The same document the window saves from, with the picture decoded straight into its place.
-    tTitleSettings look = settings;
+    tTitleSettings look =
+        SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
-    document.setTitle(title);
+    document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
+    const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, saveType) : tPictureMetadata{};
     const tTitleLayout layout = document.layoutFor(source->size());
     QImage canvas = document.composeFrame(layout);
     if (layout.picture.isEmpty()) {
-        SavePictureFile(std::move(canvas), saveType, params, target);
+        SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);
         return;
     }
 
@@ -81,11 +116,11 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         decoder.join();
         if (decodeError)
             std::rethrow_exception(decodeError);
-        SavePictureFile(std::move(canvas), saveType, params, target);
+        SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);
         return;
     }
     try {
-        SavePictureFile(canvas, saveType, params, target, rowReady);
+        SavePictureFile(canvas, saveType, params, target, rowReady, keep);
     } catch (...) {
         decoder.join();
         if (decodeError)
@@ -163,7 +198,8 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
             continue;
         }
         try {
-            ComposeTitledFile(input, target, saveType, settings, job.title, params);
+            ComposeTitledFile(input, target, saveType, settings, job.title, params,
+                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata});
             written << canonical(target);
         } catch (const NotAPicture&) {
             line(QStringLiteral("Load failed: %1").arg(name));

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <optional>
 
 // ornalis-title: composes every input of a job and writes it; returns the exit status
 // (0 every file written, 1 some failed). Messages go to err, one line per failed file.
@@ -16,6 +17,15 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
 // extension (in the --output-dir folder for the latter).
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType);
 
+// What the command line adds for each picture: a title with placeholders, sizes relative to the
+// picture, the metadata carried over.
+struct tPictureTitling {
+    const tTitleTemplate* titleTemplate = nullptr; // none: the title as given
+    std::optional<double> fontSizePercent, borderPercent;
+    bool keepMetadata = false;
+};
+
 // Composes one picture file into another, exactly as the program saves it.
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                       const tTitleSettings& settings, const QString& title, const tImageParams& params);
+                       const tTitleSettings& settings, const QString& title, const tImageParams& params,
+                       const tPictureTitling& titling = {});

@@ -18,10 +18,14 @@ std::unique_ptr<PictureSource> OpenPng(QByteArray data);
 std::unique_ptr<PictureSource> OpenGif(QByteArray data);
 std::unique_ptr<PictureSource> OpenBmp(QByteArray data);
 
-// Baseline JFIF, colour, the library's defaults at the given quality (0..100).
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate = {});
-// 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk.
-void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {});
+// Baseline JFIF, colour, the library's defaults at the given quality (0..100); keep's EXIF and
+// XMP in APP1 markers (each left out when larger than a marker holds).
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate = {},
+               const tPictureMetadata& keep = {});
+// 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk; keep's EXIF
+// in an eXIf chunk and its XMP in an iTXt chunk, before the pixels.
+void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {},
+              const tPictureMetadata& keep = {});
 // GIF87a, one image, at most 256 colours, no extension blocks.
 void WriteGif(QImage rgb, QIODevice& out); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.

@@ -1,5 +1,7 @@
 #include "picture/Exif.h"
 
+#include <QRegularExpression>
+
 #include <cstdint>
 #include <optional>
 
@@ -163,6 +165,25 @@ QByteArray UprightCopy(QByteArrayView data) {
     for (int i = 0; i < 4; ++i) // no IFD1: the thumbnail is gone for every reader
         copy[*next + i] = '\0';
     return copy;
+}
+
+QByteArray UprightXmp(QByteArray xmp) {
+    // The value's digits, after the attribute's quote or the element's opening tag.
+    static const QRegularExpression orientation(
+        QStringLiteral("(tiff:Orientation\\s*=\\s*[\"']|<tiff:Orientation>)\\s*(\\d+)"));
+    const QString text = QString::fromUtf8(xmp);
+    QString out;
+    qsizetype done = 0;
+    for (auto it = orientation.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        out += QStringView(text).sliced(done, match.capturedStart(2) - done);
+        out += QLatin1Char('1');
+        done = match.capturedEnd(2);
+    }
+    if (done == 0)
+        return xmp; // nothing to change: the bytes as they came
+    out += QStringView(text).sliced(done);
+    return out.toUtf8();
 }
 
 } // namespace TavoUnitGraphics::Exif

@@ -24,4 +24,7 @@ tFacts ReadFacts(QByteArrayView tiff);
 // the data is not a usable TIFF structure.
 QByteArray UprightCopy(QByteArrayView tiff);
 
+// An XMP packet with its tiff:Orientation (attribute or element) set to 1.
+QByteArray UprightXmp(QByteArray xmp);
+
 } // namespace TavoUnitGraphics::Exif

@@ -269,8 +269,8 @@ void termDestination(j_compress_ptr cinfo) {
     dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
-bool encode(const QImage& rgb, int quality, const tRowGate& gate, DeviceDestination& dest,
-            ErrorManager& err) {
+bool encode(const QImage& rgb, int quality, const tRowGate& gate, const std::vector<QByteArray>& markers,
+            DeviceDestination& dest, ErrorManager& err) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = &err.pub;
@@ -290,6 +290,9 @@ bool encode(const QImage& rgb, int quality, const tRowGate& gate, DeviceDestinat
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
+    for (const QByteArray& marker : markers)
+        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(marker.constData()),
+                          static_cast<unsigned int>(marker.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
         if (gate && !gate(int(cinfo.next_scanline))) {
             std::snprintf(err.message, sizeof err.message, "the picture could not be read");
@@ -310,15 +313,25 @@ std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) {
     return std::make_unique<JpegSource>(std::move(data));
 }
 
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate) {
+void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate,
+               const tPictureMetadata& keep) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
+    // APP1 markers of EXIF and XMP, made here: nothing is built between setjmp and the library.
+    constexpr qsizetype kMarkerRoom = 65533;
+    std::vector<QByteArray> markers;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + keep.exif;
+    if (!keep.exif.isEmpty() && exif.size() <= kMarkerRoom)
+        markers.push_back(exif);
+    const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + keep.xmp;
+    if (!keep.xmp.isEmpty() && xmp.size() <= kMarkerRoom)
+        markers.push_back(xmp);
     ErrorManager err;
     installErrorManager(err);
     err.pub.emit_message = [](j_common_ptr, int) {
     }; // warnings of the encoder are harmless
     DeviceDestination dest{};
     dest.out = &out;
-    if (!encode(rgb, qBound(0, quality, 100), gate, dest, err))
+    if (!encode(rgb, qBound(0, quality, 100), gate, markers, dest, err))
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
     if (dest.failed)
         throw PictureWriteError(WriteFailure(out, dest.error));

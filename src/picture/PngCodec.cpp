@@ -235,8 +235,9 @@ std::unique_ptr<PictureSource> OpenPng(QByteArray data) {
     return std::make_unique<PngSource>(std::move(data));
 }
 
-void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate) {
-    WriteRgbPng(rgb, qBound(0, level, 9), out, gate);
+void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate,
+              const tPictureMetadata& keep) {
+    WriteRgbPng(rgb, qBound(0, level, 9), out, gate, keep);
 }
 
 } // namespace TavoUnitGraphics::Codecs

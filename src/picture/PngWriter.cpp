@@ -155,7 +155,8 @@ private:
 
 } // namespace
 
-void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate) {
+void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate,
+                 const tPictureMetadata& keep) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     const int width = rgb.width(), height = rgb.height();
     ChunkWriter chunks(out);
@@ -166,6 +167,10 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& g
     ihdr[8] = 8; // bits a channel
     ihdr[9] = 2; // RGB
     chunks.write("IHDR", ihdr);
+    if (!keep.exif.isEmpty())
+        chunks.write("eXIf", keep.exif);
+    if (!keep.xmp.isEmpty()) // keyword, no compression, no language, no translated keyword
+        chunks.write("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + keep.xmp);
 
     // Slices of about half a megabyte of pixels, taken in order by one worker a core.
     const int rowsPerSlice = std::max(1, int((512 << 10) / (std::size_t(width) * 3 + 1)));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/PictureSource.h"
+
 #include <QIODevice>
 #include <QImage>
 
@@ -12,6 +14,7 @@ namespace TavoUnitGraphics {
 // absolute sum) and deflated by zlib at the given level, in slices on all cores: each slice
 // continues the one before it (its last 32 KiB primes the next), so the file is one ordinary
 // zlib stream, compressed almost as tightly as by a single thread. Throws PictureWriteError.
-void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {});
+void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {},
+                 const tPictureMetadata& keep = {});
 
 } // namespace TavoUnitGraphics

@@ -20,7 +20,7 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
 }
 
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-                  const tRowGate& gate) {
+                  const tRowGate& gate, const tPictureMetadata& keep) {
     // GIF and BMP need the whole bitmap (the palette; rows from the bottom up).
     if (gate && (saveType == stGif || saveType == stBmp) && !gate(rgb.height() - 1))
         throw PictureWriteError(QStringLiteral("the picture could not be read"));
@@ -33,13 +33,13 @@ void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params,
         Codecs::WriteGif(std::move(image), out);
         break;
     case stJpeg:
-        Codecs::WriteJpeg(image, params.JPG_Quality, out, gate);
+        Codecs::WriteJpeg(image, params.JPG_Quality, out, gate, keep);
         break;
     case stBmp:
         Codecs::WriteBmp(image, out);
         break;
     case stPng:
-        Codecs::WritePng(image, params.PNG_Level, out, gate);
+        Codecs::WritePng(image, params.PNG_Level, out, gate, keep);
         break;
     default:
         break;
@@ -47,12 +47,13 @@ void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params,
 }
 
 void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                     const tRowGate& gate) {
+                     const tRowGate& gate, const tPictureMetadata& keep) {
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
-    WritePicture(std::move(rgb), saveType, params, file, gate); // on a throw the temporary file goes away
+    WritePicture(std::move(rgb), saveType, params, file, gate,
+                 keep); // on a throw the temporary file goes away
     if (!file.commit())
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture/PictureSource.h"
 #include "picture/RowGate.h"
 #include "settings/ImageParams.h"
 
@@ -24,13 +25,14 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 // Encodes the composed RGB888 bitmap. Throws PictureWriteError.
 // The bitmap is taken by value: pass it with std::move when it is not needed afterwards, and a
 // GIF is made in its memory.
+// keep: EXIF and XMP for a JPEG or PNG file; GIF and BMP files carry none.
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-                  const tRowGate& gate = {});
+                  const tRowGate& gate = {}, const tPictureMetadata& keep = {});
 
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws
 // PictureWriteError.
 void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                     const tRowGate& gate = {});
+                     const tRowGate& gate = {}, const tPictureMetadata& keep = {});
 
 } // namespace TavoUnitGraphics

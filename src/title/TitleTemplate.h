@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+// A title with placeholders, filled in for each picture: {name} (the file's name), {stem} (it
+// without the extension), {date} and {date:FORMAT} (the capture date from the EXIF data, else
+// the file's date; FORMAT as strftime takes it, %Y-%m-%d when none), {width}, {height} (the
+// picture's), {camera} (make and model from the EXIF data); {{ and }} are braces.
+struct tTitleFacts {
+    QString name;
+    QString stem;
+    int width = 0;
+    int height = 0;
+    QDateTime captureDate; // invalid when the picture tells none
+    QDateTime fileDate;
+    QString make, model;
+};
+
+class tTitleTemplate {
+public:
+    // Nullopt with the reason in *error for an unknown placeholder or a lone brace.
+    static std::optional<tTitleTemplate> parse(const QString& text, QString* error);
+
+    bool hasPlaceholders() const;
+    QString expand(const tTitleFacts& facts) const;
+
+private:
+    enum class tKind { Text, Name, Stem, Date, Width, Height, Camera };
+    struct tPart {
+        tKind kind;
+        QString text; // the literal text, or the date's format
+    };
+    std::vector<tPart> parts_;
+};
+
+// "YYYY:MM:DD HH:MM:SS" as EXIF writes dates, in local time; invalid for anything else.
+QDateTime ExifDateTime(const QString& text);
+
+// The camera as people name it: make and model, blanks trimmed, the make said once when the
+// model repeats it ("Canon" + "Canon EOS 5D" is "Canon EOS 5D").
+QString CameraName(const QString& make, const QString& model);

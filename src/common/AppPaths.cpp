@@ -35,8 +35,11 @@ bool folderWritable(const QString& folder) {
 
 bool installedExecutable(const QString& executablePath) {
     const QString folder = QFileInfo(executablePath).absolutePath();
-    for (const QLatin1String system : {QLatin1String("/usr"), QLatin1String("/bin"), QLatin1String("/sbin")})
-        if (folder == system || folder.startsWith(system + QLatin1Char('/')))
+    // The system's program folders only: a build tree or a copy of its own under /usr/src or
+    // /usr/local/ornalis keeps its files beside itself as anywhere else.
+    for (const char* system : {"/usr/bin", "/usr/sbin", "/usr/games", "/usr/local/bin", "/usr/local/sbin",
+                               "/usr/local/games", "/bin", "/sbin"})
+        if (folder == QLatin1String(system))
             return true;
     // The install rules put the desktop entry at this path relative to the programs' folder.
     return QFileInfo::exists(folder + QStringLiteral("/" ORNALIS_INSTALLED_DESKTOP_ENTRY));

@@ -12,8 +12,9 @@ QString withExtension(const QString& path, const QString& extension);
 // True when new files can be created in the folder.
 bool folderWritable(const QString& folder);
 
-// True for a program installed into a prefix: the executable lies under /usr (or /bin, /sbin), or
-// the program's desktop entry sits in the prefix's share/applications beside its bin folder. An
+// True for a program installed into a prefix: the executable lies in one of the system's program
+// folders (/usr/bin, /usr/local/bin, /bin, ...), or the program's desktop entry sits in the
+// prefix's share/applications beside its bin folder. An
 // installed program never writes beside its executable, even where it could (root in /usr/bin).
 bool installedExecutable(const QString& executablePath);
 

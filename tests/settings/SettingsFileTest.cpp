@@ -387,8 +387,12 @@ TEST(SettingsLocation, AnInstalledProgramNeverWritesBesideItsExecutable) {
                   folder.path(QStringLiteral("cfg/ornalis/ornalis.ini")))
             << path;
     }
-    // Only the folder itself and what lies under it count, not a name that begins the same.
+    // Only the program folders themselves count, not a name that begins the same.
     EXPECT_FALSE(AppPaths::installedExecutable(QStringLiteral("/usrlocal/ornalis")));
+    // A build tree or a copy of its own under /usr is no installed program.
+    for (const char* path :
+         {"/usr/src/app/build/src/ornalis", "/usr/local/ornalis/ornalis", "/usr/bin/sub/ornalis"})
+        EXPECT_FALSE(AppPaths::installedExecutable(QString::fromLatin1(path))) << path;
     EXPECT_FALSE(AppPaths::installedExecutable(QStringLiteral("/binaries/ornalis")));
     qunsetenv("XDG_CONFIG_HOME");
     qunsetenv("XDG_STATE_HOME");

@@ -263,6 +263,20 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
               saved.copy(part));
 }
 
+TEST_F(MainWindow, ThePreviewIsTheSavedPictureInEveryScript) {
+    const auto window = open(ini());
+    const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+    window->openCommand().setOpenChooser([path] { return path; });
+    window->OpenClick();
+    for (const char* title : {"مرحبا بالعالم", "שלום עולם", "你好，世界", "Привет, мир", "Summer 😀🌊"}) {
+        window->edText()->setText(QString::fromUtf8(title));
+        const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        const QImage saved = window->document().compose();
+        ASSERT_EQ(shown.size(), saved.size()) << title;
+        EXPECT_EQ(shown, saved) << title;
+    }
+}
+
 TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {
     // Title below, at the right: the preview shows the strip's end at once.
     folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=1\nAlignment=1\n");

@@ -95,6 +95,8 @@ QString TitleCommandLineHelp() {
         "                          (orientation 1, no thumbnail); GIF and BMP files carry none\n"
         "      --settings FILE     read the defaults from FILE instead (never written)\n"
         "      --force             replace existing files (an input is never replaced)\n"
+        "  -j, --jobs N            work on N files at once (default: the processors online);\n"
+        "                          the reports keep the inputs' order\n"
         "      --quiet             no progress display\n"
         "  -h, --help              this text\n"
         "      --version           the version\n"
@@ -118,7 +120,7 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
                              color = valued({"color"}), background = valued({"background"}),
                              border = valued({"border"}), borderColor = valued({"border-color"}),
                              quality = valued({"quality"}), pngLevel = valued({"png-level"}),
-                             settings = valued({"settings"});
+                             jobs = valued({"j", "jobs"}), settings = valued({"settings"});
     const auto flag = [](const QStringList& names) {
         return QCommandLineOption(names);
     };
@@ -128,10 +130,10 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
                              keepDate = flag({"keep-date"}), keepMetadata = flag({"keep-metadata"}),
                              force = flag({"force"}), quiet = flag({"quiet"}), help = flag({"h", "help"}),
                              version = flag({"version"});
-    parser.addOptions({output,   outputDir,    title,   type,        align,   font,      size,
-                       color,    background,   border,  borderColor, quality, pngLevel,  settings,
-                       above,    below,        regular, bold,        italic,  underline, strikeOut,
-                       keepDate, keepMetadata, force,   quiet,       help,    version});
+    parser.addOptions({jobs,      output,   outputDir,    title,   type,        align,   font,
+                       size,      color,    background,   border,  borderColor, quality, pngLevel,
+                       settings,  above,    below,        regular, bold,        italic,  underline,
+                       strikeOut, keepDate, keepMetadata, force,   quiet,       help,    version});
 
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
@@ -222,6 +224,8 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
             return fail(why);
         job.titleTemplate = *parsedTitle;
     }
+    if (parser.isSet(jobs) && !(job.jobs = integerIn(parser.value(jobs), 1, 256)))
+        return fail(QStringLiteral("--jobs takes 1 to 256 files at once"));
     if (parser.isSet(quality) && !(job.quality = integerIn(parser.value(quality), 0, 100)))
         return fail(QStringLiteral("--quality takes 0 to 100"));
     if (parser.isSet(pngLevel) && !(job.pngLevel = integerIn(parser.value(pngLevel), 0, 9)))

@@ -31,6 +31,7 @@ struct tTitleJob {
     bool keepMetadata = false;
     std::optional<std::int32_t> quality, pngLevel;
     bool keepDate = false;
+    std::optional<int> jobs; // -j: files at once (default: the processors online)
     QString settingsFile;
     bool force = false;
     bool quiet = false;

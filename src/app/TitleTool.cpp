@@ -14,8 +14,14 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <unistd.h>
@@ -150,14 +156,72 @@ QString canonical(const QString& path) {
 
 } // namespace
 
+namespace {
+
+// What became of one input: its report lines and whether it failed.
+struct tFileOutcome {
+    QStringList lines;
+    bool failed = false;
+};
+
+// The work on one input whose target is settled; never throws (it runs on a worker thread).
+tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
+                          std::uint8_t saveType, const QString& input, const QString& target) noexcept {
+    tFileOutcome outcome;
+    const auto fail = [&](const QString& line) {
+        outcome.lines << line;
+        outcome.failed = true;
+        return outcome;
+    };
+    try {
+        try {
+            ComposeTitledFile(input, target, saveType, settings, job.title, params,
+                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata});
+        } catch (const NotAPicture&) {
+            return fail(QStringLiteral("Load failed: %1").arg(QFileInfo(input).fileName()));
+        } catch (const PictureReadError& e) {
+            return fail(QStringLiteral("Read failed: %1").arg(QString::fromUtf8(e.what())));
+        } catch (const std::exception& e) {
+            return fail(QStringLiteral("Write failed: %1: %2").arg(target, QString::fromUtf8(e.what())));
+        }
+        if (job.keepDate || params.Original) {
+            const auto stamp = TavoUnit::FileAgeOf(input);
+            if (!stamp || !TavoUnit::SetFileDateOf(target, *stamp))
+                outcome.lines << QStringLiteral("Date not set: %1").arg(target);
+        }
+        return outcome;
+    } catch (...) { // not even a report could be made (out of memory): the file failed all the same
+        tFileOutcome failed;
+        failed.failed = true;
+        return failed;
+    }
+}
+
+} // namespace
+
+QString ProgressLine(qsizetype done, qsizetype total, double seconds) {
+    QString line = QStringLiteral("[%1/%2]").arg(done).arg(total);
+    if (done > 0 && seconds > 0) {
+        const double rate = double(done) / seconds;
+        const qint64 left = std::llround(double(total - done) / rate);
+        line += QStringLiteral(" %1 files/s, %2:%3 left")
+                    .arg(rate, 0, 'f', rate < 10 ? 1 : 0)
+                    .arg(left / 60)
+                    .arg(left % 60, 2, 10, QLatin1Char('0'));
+    }
+    return line;
+}
+
 int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
                 std::FILE* err) {
     const std::uint8_t saveType = job.saveType.value_or(stJpeg);
+    const qsizetype count = job.inputs.size();
+    const auto perInput = std::size_t(count);
     QStringList inputsCanonical;
     for (const QString& input : job.inputs)
         inputsCanonical << canonical(input);
 
-    const bool progress = !job.quiet && job.inputs.size() > 1 && ::isatty(::fileno(err));
+    const bool progress = !job.quiet && count > 1 && ::isatty(::fileno(err));
     const auto line = [&](const QString& text) {
         if (progress)
             std::fputs("\r\033[K", err);
@@ -169,60 +233,89 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         return 1;
     }
 
-    int failed = 0;
-    QStringList written;
-    for (qsizetype i = 0; i < job.inputs.size(); ++i) {
-        const QString& input = job.inputs[i];
-        const QString name = QFileInfo(input).fileName();
-        if (progress) {
-            std::fprintf(err, "\r\033[K[%lld/%lld] %s", static_cast<long long>(i + 1),
-                         static_cast<long long>(job.inputs.size()),
-                         TavoUnit::OneLine(name).toLocal8Bit().constData());
-            std::fflush(err);
-        }
-        const QString target = OutputPathFor(job, input, saveType);
+    // Every target is settled first, in the inputs' order: the same input gets a contested name
+    // however the work is shared out, and what is refused is refused before anything is written.
+    std::vector<QString> targets(perInput), refusals(perInput);
+    QStringList claimed;
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString target = OutputPathFor(job, job.inputs[i], saveType);
         const QString targetCanonical = canonical(target);
-        if (inputsCanonical.contains(targetCanonical)) {
-            line(QStringLiteral("Refused: %1 would replace an input").arg(target));
-            ++failed;
-            continue;
-        }
-        if (written.contains(targetCanonical)) {
-            line(QStringLiteral("Refused: %1 was already written from another input").arg(target));
-            ++failed;
-            continue;
-        }
-        if (!job.force && QFileInfo::exists(target)) {
-            line(QStringLiteral("Exists: %1 (use --force to replace it)").arg(target));
-            ++failed;
-            continue;
-        }
-        try {
-            ComposeTitledFile(input, target, saveType, settings, job.title, params,
-                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata});
-            written << canonical(target);
-        } catch (const NotAPicture&) {
-            line(QStringLiteral("Load failed: %1").arg(name));
-            ++failed;
-            continue;
-        } catch (const PictureReadError& e) {
-            line(QStringLiteral("Read failed: %1").arg(QString::fromUtf8(e.what())));
-            ++failed;
-            continue;
-        } catch (const std::exception& e) {
-            line(QStringLiteral("Write failed: %1: %2").arg(target, QString::fromUtf8(e.what())));
-            ++failed;
-            continue;
-        }
-        if (job.keepDate || params.Original) {
-            const auto stamp = TavoUnit::FileAgeOf(input);
-            if (!stamp || !TavoUnit::SetFileDateOf(target, *stamp))
-                line(QStringLiteral("Date not set: %1").arg(target));
-        }
+        targets[std::size_t(i)] = target;
+        if (inputsCanonical.contains(targetCanonical))
+            refusals[std::size_t(i)] = QStringLiteral("Refused: %1 would replace an input").arg(target);
+        else if (claimed.contains(targetCanonical))
+            refusals[std::size_t(i)] =
+                QStringLiteral("Refused: %1 was already written from another input").arg(target);
+        else if (!job.force && QFileInfo::exists(target))
+            refusals[std::size_t(i)] = QStringLiteral("Exists: %1 (use --force to replace it)").arg(target);
+        else
+            claimed << targetCanonical;
     }
+
+    // Workers take the inputs in order; the reports come out in the inputs' order as each one
+    // and those before it are done.
+    std::vector<tFileOutcome> outcomes(perInput);
+    std::vector<char> finished(perInput, 0);
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::atomic<qsizetype> next{0};
+    qsizetype doneCount = 0;
+    const auto work = [&] {
+        for (qsizetype i; (i = next++) < count;) {
+            tFileOutcome outcome;
+            if (!refusals[std::size_t(i)].isEmpty())
+                outcome = {{refusals[std::size_t(i)]}, true};
+            else
+                outcome =
+                    TitleOneFile(job, settings, params, saveType, job.inputs[i], targets[std::size_t(i)]);
+            const std::lock_guard lock(mutex);
+            outcomes[std::size_t(i)] = std::move(outcome);
+            finished[std::size_t(i)] = 1;
+            ++doneCount;
+            changed.notify_all();
+        }
+    };
+    const int wanted = std::clamp<qsizetype>(job.jobs.value_or(OnlineProcessors()), 1, count);
+    std::vector<std::jthread> workers;
+    try {
+        for (int w = 0; w < wanted; ++w)
+            workers.emplace_back(work);
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for do the same work; none at all, this one does it.
+        if (workers.empty())
+            work();
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    int failed = 0;
+    std::unique_lock lock(mutex);
+    for (qsizetype i = 0; i < count; ++i) {
+        changed.wait(lock, [&] {
+            if (progress) {
+                std::fprintf(
+                    err, "\r\033[K%s",
+                    ProgressLine(doneCount, count, double(clock.elapsed()) / 1000).toLocal8Bit().constData());
+                std::fflush(err);
+            }
+            return finished[std::size_t(i)] != 0;
+        });
+        const tFileOutcome& outcome = outcomes[std::size_t(i)];
+        for (const QString& text : outcome.lines)
+            line(text);
+        failed += outcome.failed ? 1 : 0;
+    }
+    lock.unlock();
+    workers.clear(); // every input is done: the threads have ended or are about to
+
     if (progress)
         std::fputs("\r\033[K", err);
-    if (failed && job.inputs.size() > 1)
-        std::fprintf(err, "%d of %lld files failed\n", failed, static_cast<long long>(job.inputs.size()));
+    if (failed && count > 1)
+        std::fprintf(err, "%d of %lld files failed\n", failed, static_cast<long long>(count));
     return failed ? 1 : 0;
+}
+
+int OnlineProcessors() {
+    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return online > 0 ? int(std::min<long>(online, 256)) : 1;
 }

@@ -8,10 +8,17 @@
 #include <cstdio>
 #include <optional>
 
-// ornalis-title: composes every input of a job and writes it; returns the exit status
-// (0 every file written, 1 some failed). Messages go to err, one line per failed file.
+// ornalis-title: composes every input of a job and writes it, job.jobs files at once; returns the
+// exit status (0 every file written, 1 some failed). Messages go to err, one line per failed
+// file, in the inputs' order.
 int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
                 std::FILE* err);
+
+// The processors online: how many files -j works on at once unless told.
+int OnlineProcessors();
+
+// The progress display's text: files done of all, the rate and the time left when known.
+QString ProgressLine(qsizetype done, qsizetype total, double seconds);
 
 // The file written for an input: the --output name or the input's name, with the type's
 // extension (in the --output-dir folder for the latter).

@@ -44,6 +44,10 @@ protected:
         args.prepend(QStringLiteral("--settings"));
         QProcess process;
         process.setWorkingDirectory(folder.path());
+        // A desktop session's runtime folder, so that Qt has nothing to say on stderr.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        process.setProcessEnvironment(env);
         process.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE), args);
         process.waitForFinished(60000);
         return {process.exitCode(), QString::fromLocal8Bit(process.readAllStandardError())};
@@ -172,4 +176,57 @@ TEST_F(TitleTool, SpecialFilesFailAtOnce) {
     EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: x.png\n"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: zero\n"))) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/sea.jpg")))); // the batch went on
+}
+
+TEST_F(TitleTool, ManyFilesAtOnceReportInTheInputsOrderAndWriteTheSameFiles) {
+    // Pictures of very different sizes, so that they finish out of order, with broken ones
+    // among them.
+    QStringList inputs;
+    for (int i = 0; i < 9; ++i) {
+        const QString name =
+            QStringLiteral("in%1.%2").arg(i).arg(i % 3 == 1 ? QStringLiteral("jpg") : QStringLiteral("png"));
+        if (i % 3 == 1)
+            folder.write(name, "\xFF\xD8\xFF\xE0 not really a JPEG");
+        else
+            SavePictureFile(TestPictures::Photo(i % 2 ? 900 : 40, i % 2 ? 700 : 30), stPng, tImageParams{},
+                            folder.path(name));
+        inputs << name;
+    }
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("one")));
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("many")));
+    const Result serial = run(QStringList{QStringLiteral("-t"), QStringLiteral("Batch"), QStringLiteral("-j"),
+                                          QStringLiteral("1"), QStringLiteral("-d"), QStringLiteral("one")} +
+                              inputs);
+    const Result parallel =
+        run(QStringList{QStringLiteral("-t"), QStringLiteral("Batch"), QStringLiteral("--jobs"),
+                        QStringLiteral("3"), QStringLiteral("-d"), QStringLiteral("many")} +
+            inputs);
+    EXPECT_EQ(serial.code, 1);
+    EXPECT_EQ(parallel.code, 1);
+    // The same lines in the same order: the inputs' order.
+    const QStringList expected{QStringLiteral("Load failed: in1.jpg"), QStringLiteral("Load failed: in4.jpg"),
+                               QStringLiteral("Load failed: in7.jpg"), QStringLiteral("3 of 9 files failed")};
+    EXPECT_EQ(serial.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected) << serial.err.toStdString();
+    EXPECT_EQ(parallel.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected)
+        << parallel.err.toStdString();
+    for (int i = 0; i < 9; i += 1) {
+        if (i % 3 == 1)
+            continue;
+        const QString name = QStringLiteral("in%1.jpg").arg(i);
+        const QByteArray one = folder.read(QStringLiteral("one/") + name);
+        EXPECT_FALSE(one.isEmpty()) << name.toStdString();
+        EXPECT_EQ(folder.read(QStringLiteral("many/") + name), one) << name.toStdString();
+    }
+    EXPECT_EQ(run({QStringLiteral("-j"), QStringLiteral("0"), QStringLiteral("-o"), QStringLiteral("x.jpg"),
+                   QStringLiteral("sea.png")})
+                  .code,
+              2);
+}
+
+TEST(TitleToolProgress, FilesDoneRateAndTimeLeft) {
+    EXPECT_EQ(ProgressLine(0, 200, 0), QStringLiteral("[0/200]"));
+    EXPECT_EQ(ProgressLine(50, 200, 10), QStringLiteral("[50/200] 5.0 files/s, 0:30 left"));
+    EXPECT_EQ(ProgressLine(120, 200, 4), QStringLiteral("[120/200] 30 files/s, 0:03 left"));
+    EXPECT_EQ(ProgressLine(1, 200, 90), QStringLiteral("[1/200] 0.0 files/s, 298:30 left"));
+    EXPECT_EQ(ProgressLine(200, 200, 20), QStringLiteral("[200/200] 10 files/s, 0:00 left"));
 }

@@ -5,6 +5,7 @@
 #include "support/TempFolder.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -36,11 +37,28 @@ TEST(SettingsFileKilled, AtFiftyMomentsLeavesTheOldOrTheNewTextWhole) {
     };
     const QByteArray whole[] = {text, withSize("11"), withSize("12")};
 
+    // How long the writer takes to its first whole write here (a sanitizer build is slower):
+    // the kills then fall over a few of its writes.
+    QElapsedTimer clock;
+    {
+        QProcess writer;
+        writer.start(QStringLiteral(SETTINGS_WRITER), {path});
+        ASSERT_TRUE(writer.waitForStarted(10000));
+        clock.start();
+        while (folder.read(QStringLiteral("ornalis.ini")) == text && clock.elapsed() < 60000)
+            QThread::msleep(2);
+        writer.kill();
+        writer.waitForFinished(10000);
+    }
+    const int firstWrite = int(clock.elapsed());
+    ASSERT_LT(firstWrite, 60000) << "the writer never wrote";
+
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
-    std::uniform_int_distribution<int> moment(5, 150);
+    std::uniform_int_distribution<int> moment(0, 2 * firstWrite);
     int changed = 0, leftovers = 0;
     for (int round = 0; round < 50; ++round) {
+        const QByteArray before = folder.read(QStringLiteral("ornalis.ini"));
         QProcess writer;
         writer.start(QStringLiteral(SETTINGS_WRITER), {path});
         ASSERT_TRUE(writer.waitForStarted(10000));
@@ -53,7 +71,7 @@ TEST(SettingsFileKilled, AtFiftyMomentsLeavesTheOldOrTheNewTextWhole) {
         const bool isWhole = now == whole[0] || now == whole[1] || now == whole[2];
         EXPECT_TRUE(isWhole) << "round " << round << ", killed at " << killAt << " ms (seed " << seed
                              << "): " << now.size() << " bytes that no write gives";
-        changed += now != whole[0];
+        changed += now != before;
         // Beside it, nothing, or at the very most a whole text under a temporary name: the
         // finished file gets a name (linkat) before it replaces the old one (rename), and Linux
         // cannot link over an existing name; a kill between those two calls leaves that copy.
@@ -67,9 +85,12 @@ TEST(SettingsFileKilled, AtFiftyMomentsLeavesTheOldOrTheNewTextWhole) {
             leftovers += QFile::remove(dir.filePath(name));
         }
     }
+    // Some kills came before the writer's first whole write, some after: both cases were seen.
     EXPECT_GT(changed, 0) << "no write ever completed: the test proved nothing";
-    std::printf("killed 50 times: %d changed texts, %d whole copies left under a temporary name\n", changed,
-                leftovers);
+    EXPECT_LT(changed, 50) << "every kill came after a whole write: the test proved nothing";
+    std::printf(
+        "killed 50 times within %d ms: %d changed texts, %d whole copies left under a temporary name\n",
+        2 * firstWrite, changed, leftovers);
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // Writes the title's font settings into the settings file given, over and over, the size
-// switching between 11 and 12, until it is killed: the subject of the kill test.
+// switching between 11 and 12 (the first write always changes the file), until it is killed:
+// the subject of the kill test.
 #include "settings/uData.h"
 
 #include <cstdio>
@@ -12,8 +13,8 @@ int main(int argc, char** argv) {
     const uData::tSettingsFile file(QString::fromLocal8Bit(argv[1]));
     uData::tProgramSettings settings;
     file.LoadSettings(settings, 1);
-    for (int round = 0;; ++round) {
-        settings.Title.Size = 11 + round % 2;
+    for (;;) {
+        settings.Title.Size = settings.Title.Size == 11 ? 12 : 11;
         file.SaveFontSettings(settings);
     }
 }

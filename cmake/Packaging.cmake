@@ -17,8 +17,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # Not linked, so not found by shlibdeps: the fonts that cover Hebrew, Arabic, Chinese, Japanese,
-# Korean and emoji in titles, and Qt's own Russian texts for its dialogs.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core, fonts-wqy-microhei, fonts-noto-color-emoji, qt6-translations-l10n")
+# Korean, Devanagari and emoji in titles, and Qt's own Russian texts for its dialogs.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, fonts-noto-color-emoji, qt6-translations-l10n")
 # No maintainer scripts: the caches of the desktop entries (MIME types), the hicolor icons and the
 # manual pages are renewed by the triggers of desktop-file-utils, hicolor-icon-theme and man-db,
 # wherever those are installed.

@@ -82,6 +82,13 @@ std::pair<int, int> inkColumns(const QImage& composed, const QRect& strip) {
     return {left, right};
 }
 
+TEST(TitleScripts, DevanagariClustersAreShaped) {
+    // "क्ष" is a conjunct: shaped, its three characters become fewer glyphs than characters.
+    const QFont font = TitleFont(look());
+    const QString conjunct = QStringLiteral("क्ष");
+    EXPECT_LT(glyphsOf(conjunct, font).size(), std::size_t(conjunct.size()));
+}
+
 TEST(TitleScripts, RightToLeftTitlesAreAlignedByTheSameRule) {
     for (const char* text : {"שלום עולם", "مرحبا بالعالم", "Привет, мир"}) {
         for (const std::int32_t alignment : {0, 1, 2}) { // left, right, centre

@@ -11,6 +11,7 @@
 #include "common/AppPaths.h"
 #include "common/CodePage.h"
 #include "common/ErrorBox.h"
+#include "common/NativeName.h"
 #include "common/Sound.h"
 #include "common/TavoType.h"
 #include "controls/TavoCursorSlots.h"
@@ -91,7 +92,12 @@ int Run(int argc, char** argv) {
     OrnalisApplication app(argc, argv);
     SafeFile::ignoreFileSizeSignal();
     // Qt has taken its own options out by now; anything else unknown is the user's mistake.
-    const tProgramCommandLine commandLine = ParseProgramCommandLine(QCoreApplication::arguments());
+    // From argv as the system gave it (Qt's own options taken out by now), so a picture whose
+    // name is no UTF-8 still opens (NativeName.h).
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << TavoUnit::DecodeNativeName(argv[i]);
+    const tProgramCommandLine commandLine = ParseProgramCommandLine(arguments);
     if (!commandLine.error.isEmpty()) {
         std::fprintf(stderr, "ornalis: %s\nTry 'ornalis --help'.\n",
                      commandLine.error.toLocal8Bit().constData());

@@ -1,6 +1,7 @@
 #include "app/TitleTool.h"
 
 #include "common/FileDate.h"
+#include "common/NativeName.h"
 #include "common/OneLine.h"
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
@@ -20,15 +21,24 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TavoUnitGraphics;
 
 namespace {
+
+QDateTime ModifiedAt(const QString& path) {
+    struct stat info {};
+    if (::stat(TavoUnit::EncodeNativeName(path).constData(), &info) != 0)
+        return {};
+    return QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+}
 
 tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
     const QFileInfo file(input);
@@ -39,7 +49,7 @@ tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
     facts.width = source.size().width();
     facts.height = source.size().height();
     facts.captureDate = ExifDateTime(exif.dateTimeOriginal);
-    facts.fileDate = file.lastModified();
+    facts.fileDate = ModifiedAt(input);
     facts.make = exif.make;
     facts.model = exif.model;
     return facts;
@@ -149,9 +159,24 @@ QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t s
 
 namespace {
 
+// The system's view of a name (NativeName.h): also a name that is no UTF-8 is found.
+bool exists(const QString& path) {
+    struct stat info {};
+    return ::stat(TavoUnit::EncodeNativeName(path).constData(), &info) == 0;
+}
+
+bool isFolder(const QString& path) {
+    struct stat info {};
+    return ::stat(TavoUnit::EncodeNativeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
 QString canonical(const QString& path) {
-    const QFileInfo info(path);
-    return info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
+    char* resolved = ::realpath(TavoUnit::EncodeNativeName(path).constData(), nullptr);
+    if (!resolved)
+        return QFileInfo(path).absoluteFilePath();
+    const QString result = TavoUnit::DecodeNativeName(resolved);
+    std::free(resolved);
+    return result;
 }
 
 } // namespace
@@ -228,7 +253,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         std::fprintf(err, "%s\n", TavoUnit::OneLine(text).toLocal8Bit().constData());
     };
 
-    if (!job.outputDir.isEmpty() && !QFileInfo(job.outputDir).isDir()) {
+    if (!job.outputDir.isEmpty() && !isFolder(job.outputDir)) {
         line(QStringLiteral("No such folder: %1").arg(job.outputDir));
         return 1;
     }
@@ -246,7 +271,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         else if (claimed.contains(targetCanonical))
             refusals[std::size_t(i)] =
                 QStringLiteral("Refused: %1 was already written from another input").arg(target);
-        else if (!job.force && QFileInfo::exists(target))
+        else if (!job.force && exists(target))
             refusals[std::size_t(i)] = QStringLiteral("Exists: %1 (use --force to replace it)").arg(target);
         else
             claimed << targetCanonical;

@@ -2,6 +2,7 @@
 #include "app/TitleCommandLine.h"
 #include "app/TitleTool.h"
 #include "common/AppPaths.h"
+#include "common/NativeName.h"
 #include "common/SafeFile.h"
 #include "settings/uData.h"
 
@@ -18,7 +19,11 @@ int main(int argc, char** argv) {
     QCoreApplication::setApplicationName(QStringLiteral("ornalis-title"));
     QCoreApplication::setApplicationVersion(QStringLiteral(ORNALIS_VERSION));
 
-    QStringList arguments = QCoreApplication::arguments();
+    // The arguments as the system gave them (Qt's own options taken out by now): names that are
+    // no UTF-8 stay nameable (NativeName.h), where QCoreApplication::arguments() would lose them.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << TavoUnit::DecodeNativeName(argv[i]);
     const tTitleJobParse parsed = ParseTitleCommandLine(arguments);
     const tTitleJob& job = parsed.job;
     if (!parsed.error.isEmpty()) {

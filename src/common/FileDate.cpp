@@ -1,5 +1,7 @@
 #include "common/FileDate.h"
 
+#include "common/NativeName.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -35,14 +37,14 @@ std::optional<tDosStamp> DateTimeToDosStamp(const QDateTime& dateTime) {
 }
 
 std::optional<tDosStamp> FileAgeOf(const QString& fileName) {
-    const QFileInfo info(fileName);
-    if (!info.exists())
+    struct stat info {};
+    if (::stat(EncodeNativeName(fileName).constData(), &info) != 0)
         return std::nullopt;
-    return DateTimeToDosStamp(info.lastModified());
+    return DateTimeToDosStamp(QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec));
 }
 
 bool SetFileDateOf(const QString& fileName, tDosStamp stamp) {
-    const int fd = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
+    const int fd = ::open(EncodeNativeName(fileName).constData(), O_WRONLY | O_CLOEXEC | O_NOCTTY);
     if (fd < 0)
         return false;
     bool ok = false;

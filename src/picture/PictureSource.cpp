@@ -1,11 +1,19 @@
 #include "picture/PictureSource.h"
 
+#include "common/NativeName.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace TavoUnitGraphics {
 
@@ -34,23 +42,34 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
         throw NotAPicture(QStringLiteral("unknown extension: %1").arg(QFileInfo(path).fileName()));
 
     // Only a regular file is opened at all: a named pipe would block the open until a writer
-    // came, a device like /dev/zero would never end.
-    const QFileInfo info(path);
-    if (info.isDir())
-        throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
-    if (info.exists() && !info.isFile())
-        throw NotAPicture(QStringLiteral("not a regular file: %1").arg(info.fileName()));
-    if (info.size() > kMaxFileBytes)
-        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(info.fileName()));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // came, a device like /dev/zero would never end. The name goes to the system as it came
+    // (NativeName.h), so also a name that is no UTF-8 opens.
+    const QByteArray native = TavoUnit::EncodeNativeName(path);
+    const QString shown = QFileInfo(path).fileName();
+    struct stat info {};
+    if (::stat(native.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
+        if (!S_ISREG(info.st_mode))
+            throw NotAPicture(QStringLiteral("not a regular file: %1").arg(shown));
+        if (info.st_size > kMaxFileBytes)
+            throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
+    }
+    const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0)
+        throw PictureReadError(
+            QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
         throw PictureReadError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+    }
     // Never more than the largest picture's file, also when the file grows while it is read.
     QByteArray data = file.read(kMaxFileBytes + 1);
     if (file.error() != QFileDevice::NoError)
         throw PictureReadError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
     if (data.size() > kMaxFileBytes)
-        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(info.fileName()));
+        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
 
     // A file named .jpg that is really a PNG (and so on) opens all the same.
     const tPictureFormat byData = FormatOfSignature(data);

@@ -1,10 +1,18 @@
 #include "picture/SavePicture.h"
 
+#include "common/NativeName.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace TavoUnitGraphics {
 
@@ -46,8 +54,47 @@ void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params,
     }
 }
 
+namespace {
+
+// A file whose name holds bytes that are no UTF-8 (NativeName.h): Qt cannot name it, so the
+// picture is written whole under a temporary name of our own in the target's folder (reached
+// through the folder's descriptor) and then renamed to the target's bytes.
+void SaveUnderRawName(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                      const tRowGate& gate, const tPictureMetadata& keep) {
+    const QByteArray native = TavoUnit::EncodeNativeName(target);
+    const qsizetype slash = native.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
+    const QByteArray name = native.mid(slash + 1);
+    const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        throw PictureWriteError(
+            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+    struct CloseDir {
+        int fd;
+        ~CloseDir() { ::close(fd); }
+    } closeDir{dir};
+    static std::atomic<int> counter{0};
+    const QByteArray temporary =
+        ".ornalis-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
+    SavePictureFile(std::move(rgb), saveType, params,
+                    QStringLiteral("/proc/self/fd/%1/%2").arg(dir).arg(QString::fromLatin1(temporary)), gate,
+                    keep);
+    if (::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
+        const int error = errno;
+        ::unlinkat(dir, temporary.constData(), 0);
+        throw PictureWriteError(
+            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
+    }
+}
+
+} // namespace
+
 void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
                      const tRowGate& gate, const tPictureMetadata& keep) {
+    if (TavoUnit::HasRawBytes(target)) {
+        SaveUnderRawName(std::move(rgb), saveType, params, target, gate, keep);
+        return;
+    }
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))

@@ -16,11 +16,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <random>
 
+#include <dirent.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -228,6 +231,61 @@ TEST_F(TitleToolFaults, NamesThatBreakNaiveCodeAreReadWrittenAndReportedOnOneLin
     EXPECT_EQ(lines[4], QStringLiteral("Exists: out/tab\\tand\\backslash.jpg (use --force to replace it)"));
     EXPECT_EQ(lines[5], QStringLiteral("Exists: out/Привет.jpg (use --force to replace it)"));
     EXPECT_EQ(lines[6], QStringLiteral("6 of 6 files failed"));
+}
+
+TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
+    // Made and looked at with the system's calls: Qt itself cannot name such a file.
+    SavePictureFile(TestPictures::Flat(40, 30), stPng, tImageParams{},
+                    folder.path(QStringLiteral("flat.png")));
+    const QByteArray dir = QFile::encodeName(folder.path());
+    const QByteArray latin1 = dir + "/caf\xe9.png";
+    ASSERT_EQ(::rename((dir + "/flat.png").constData(), latin1.constData()), 0);
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
+
+    QProcess process;
+    prepare(process, {});
+    const auto runRaw = [&](const QList<QByteArray>& args) {
+        // QProcess passes arguments as UTF-8; the name's bytes go through a shell variable.
+        QStringList shellArgs{QStringLiteral("-c"),
+                              QStringLiteral("exec \"$0\" \"$@\" \"$(printf \"$RAW\")\""),
+                              QStringLiteral(ORNALIS_TITLE_EXECUTABLE)};
+        shellArgs += command({});
+        for (const QByteArray& a : args)
+            shellArgs << QString::fromUtf8(a);
+        QProcessEnvironment env = process.processEnvironment();
+        QString octal; // every byte as printf's \ooo
+        for (const char c : latin1)
+            octal +=
+                QStringLiteral("\\%1").arg(unsigned(static_cast<unsigned char>(c)), 3, 8, QLatin1Char('0'));
+        env.insert(QStringLiteral("RAW"), octal);
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("sh"), shellArgs);
+        shell.waitForFinished(60000);
+        return Result{shell.exitCode(), QString::fromLocal8Bit(shell.readAllStandardError())};
+    };
+    Result r = runRaw({"-d", "out", "--"});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    struct stat written {};
+    EXPECT_EQ(::stat((dir + "/out/caf\xe9.jpg").constData(), &written), 0) << "no out/caf\\xe9.jpg";
+    EXPECT_GT(written.st_size, 100);
+    // Nothing else in the folder, no temporary file (counted by the system: Qt cannot list the name).
+    int files = 0;
+    if (DIR* listing = ::opendir((dir + "/out").constData())) {
+        while (const dirent* entry = ::readdir(listing))
+            files += std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0;
+        ::closedir(listing);
+    }
+    EXPECT_EQ(files, 1);
+
+    r = runRaw({"-d", "out", "--"}); // it exists now: refused, and named by its bytes
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Exists: out/caf\\xe9.jpg (use --force to replace it)\n"));
+
+    // The temporary folder's own clean-up cannot name these either.
+    ::unlink((dir + "/out/caf\xe9.jpg").constData());
+    ::unlink(latin1.constData());
 }
 
 } // namespace

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+// File names as Linux keeps them: any bytes but '/' and NUL, usually UTF-8 but not always. Qt
+// reads every name as UTF-8 and turns a byte that is not into U+FFFD, after which the file can
+// no longer be named. These keep such a byte as the lone surrogate U+DC00 + byte, and give it
+// back when the name goes to the system, so every name survives the trip.
+namespace TavoUnit {
+
+QString DecodeNativeName(QByteArrayView bytes);
+QByteArray EncodeNativeName(const QString& name);
+
+// True when the name holds a byte that is no UTF-8: Qt's own file functions cannot name it.
+bool HasRawBytes(const QString& name);
+
+} // namespace TavoUnit

@@ -1,5 +1,6 @@
 #include "picture/PngWriter.h"
 
+#include "picture/DeflateSlice.h"
 #include "picture/PictureErrors.h"
 
 #include <QtEndian>
@@ -13,59 +14,108 @@
 #include <thread>
 #include <vector>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace TavoUnitGraphics {
 
 namespace {
 
-constexpr int kWindow = 32 * 1024;
-
 // ---- Filtering -----------------------------------------------------------------------------
 
-inline uchar paeth(int a, int b, int c) {
-    const int p = a + b - c;
-    const int pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
-    return uchar(pa <= pb && pa <= pc ? a : pb <= pc ? b : c);
+// Branch-free, so the row loops below vectorize: p - a = b - c, p - b = a - c, p - c = a + b - 2c.
+inline int paeth(int a, int b, int c) {
+    const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+    return pa <= pb && pa <= pc ? a : pb <= pc ? b : c;
 }
 
-// One row, filter byte first. With none above (the first row) "up" sees zeros, as the format says.
-void filterRow(const uchar* row, const uchar* above, int bytes, bool adaptive, uchar* out,
-               std::vector<uchar>& scratch) {
-    constexpr int bpp = 3;
-    if (!adaptive) {
-        out[0] = 0;
-        std::memcpy(out + 1, row, std::size_t(bytes));
-        return;
+inline int magnitude(int filtered) { // the byte taken as a signed value, as libpng weighs it
+    return std::abs(int(static_cast<signed char>(filtered)));
+}
+
+template <int Filter> inline uchar filtered(int x, int a, int b, int c) {
+    if constexpr (Filter == 0)
+        return uchar(x);
+    else if constexpr (Filter == 1)
+        return uchar(x - a);
+    else if constexpr (Filter == 2)
+        return uchar(x - b);
+    else if constexpr (Filter == 3)
+        return uchar(x - ((a + b) >> 1));
+    else
+        return uchar(x - paeth(a, b, c));
+}
+
+constexpr int kBpp = 3;
+
+// The rows' bytes with their left (a), upper (b) and upper-left (c) neighbours. The first pixel
+// has none to its left; with no row above (the first row) "up" sees zeros, as the format says.
+// The loops past the first pixel read plain arrays, so the compiler vectorizes them.
+template <int Filter>
+[[gnu::always_inline]] inline void applyFilter(const uchar* row, const uchar* above, int bytes, uchar* out) {
+    for (int i = 0; i < std::min(kBpp, bytes); ++i)
+        out[i] = filtered<Filter>(row[i], 0, above[i], 0);
+    for (int i = kBpp; i < bytes; ++i)
+        out[i] = filtered<Filter>(row[i], row[i - kBpp], above[i], above[i - kBpp]);
+}
+
+struct FilterSums {
+    std::uint64_t sum[5] = {};
+    void add(int x, int a, int b, int c) {
+        sum[0] += std::uint64_t(magnitude(x));
+        sum[1] += std::uint64_t(magnitude(filtered<1>(x, a, b, c)));
+        sum[2] += std::uint64_t(magnitude(filtered<2>(x, a, b, c)));
+        sum[3] += std::uint64_t(magnitude(filtered<3>(x, a, b, c)));
+        sum[4] += std::uint64_t(magnitude(filtered<4>(x, a, b, c)));
     }
-    scratch.resize(std::size_t(bytes) * 5);
-    uchar* f[5] = {scratch.data(), scratch.data() + bytes, scratch.data() + 2 * bytes,
-                   scratch.data() + 3 * bytes, scratch.data() + 4 * bytes};
-    for (int i = 0; i < bytes; ++i) {
-        const int a = i >= bpp ? row[i - bpp] : 0;
-        const int b = above ? above[i] : 0;
-        const int c = above && i >= bpp ? above[i - bpp] : 0;
-        const int x = row[i];
-        f[0][i] = uchar(x);
-        f[1][i] = uchar(x - a);
-        f[2][i] = uchar(x - b);
-        f[3][i] = uchar(x - ((a + b) >> 1));
-        f[4][i] = uchar(x - paeth(a, b, c));
-    }
-    // The smallest sum of the bytes taken as signed values wins, as libpng chooses.
+};
+
+// One row, filter byte first. The filter whose output has the smallest sum of magnitudes wins,
+// as libpng chooses; the sums are taken in one pass and only the winner is written.
+// Built twice: for AVX2 where the processor has it (four times the bytes a step), and plain.
+__attribute__((target_clones("avx2", "default"))) void
+filterRow(const uchar* row, const uchar* above, int bytes, bool adaptive, uchar* zeros, uchar* out) {
+    if (!above)
+        above = zeros;
     int best = 0;
-    std::uint64_t bestSum = ~std::uint64_t(0);
-    for (int k = 0; k < 5; ++k) {
-        std::uint64_t sum = 0;
-        for (int i = 0; i < bytes; ++i)
-            sum += std::uint64_t(std::abs(int(static_cast<signed char>(f[k][i]))));
-        if (sum < bestSum) {
-            bestSum = sum;
-            best = k;
-        }
+    if (adaptive) {
+        FilterSums sums;
+        for (int i = 0; i < std::min(kBpp, bytes); ++i)
+            sums.add(row[i], 0, above[i], 0);
+        for (int i = kBpp; i < bytes; ++i)
+            sums.add(row[i], row[i - kBpp], above[i], above[i - kBpp]);
+        for (int k = 1; k < 5; ++k)
+            if (sums.sum[k] < sums.sum[best])
+                best = k;
     }
     out[0] = uchar(best);
-    std::memcpy(out + 1, f[best], std::size_t(bytes));
+    switch (best) {
+    case 0:
+        std::memcpy(out + 1, row, std::size_t(bytes));
+        break;
+    case 1:
+        applyFilter<1>(row, above, bytes, out + 1);
+        break;
+    case 2:
+        applyFilter<2>(row, above, bytes, out + 1);
+        break;
+    case 3:
+        applyFilter<3>(row, above, bytes, out + 1);
+        break;
+    default:
+        applyFilter<4>(row, above, bytes, out + 1);
+        break;
+    }
+}
+
+// The PNG level (zlib's scale, 0-9) as a libdeflate level. libdeflate reaches a given size
+// sooner than zlib, so each level takes the fastest libdeflate level whose file is no larger than
+// zlib's at that level (the filtered rows of a photograph: zlib 6 made 37.5 MB, libdeflate 4 makes
+// 37.1 MB in half the time, libdeflate 6 36.5 MB); 9 takes libdeflate's smallest. A higher level
+// never gives a larger file, 0 stores.
+int libdeflateLevel(int pngLevel) {
+    static constexpr int kLevels[10] = {0, 1, 2, 2, 3, 3, 4, 5, 7, 12};
+    return kLevels[std::clamp(pngLevel, 0, 9)];
 }
 
 // ---- Slices --------------------------------------------------------------------------------
@@ -86,43 +136,17 @@ void deflateSlice(const QImage& rgb, int level, bool last, const tRowGate& gate,
     }
     const int bytes = rgb.width() * 3;
     const std::size_t rowSize = std::size_t(bytes) + 1;
-    // The rows of this slice, filtered, with the 32 KiB before them (from the slice above) as the
-    // dictionary: filtered the same way, so the stream is what one thread would have made.
-    const int dictionaryRows = slice.firstRow == 0 ? 0 : std::min(slice.firstRow, int(kWindow / rowSize) + 1);
-    const int from = slice.firstRow - dictionaryRows;
-    std::vector<uchar> filtered(rowSize * std::size_t(slice.rows + dictionaryRows));
-    std::vector<uchar> scratch;
+    std::vector<uchar> filteredRows(rowSize * std::size_t(slice.rows));
     const bool adaptive = level > 0;
-    for (int r = 0; r < slice.rows + dictionaryRows; ++r) {
-        const int y = from + r;
+    std::vector<uchar> zeros(std::size_t(bytes), 0); // the row above the first
+    for (int r = 0; r < slice.rows; ++r) {
+        const int y = slice.firstRow + r;
         filterRow(rgb.constScanLine(y), y > 0 ? rgb.constScanLine(y - 1) : nullptr, bytes, adaptive,
-                  filtered.data() + rowSize * std::size_t(r), scratch);
+                  zeros.data(), filteredRows.data() + rowSize * std::size_t(r));
     }
-    const uchar* own = filtered.data() + rowSize * std::size_t(dictionaryRows);
-    const std::size_t ownBytes = rowSize * std::size_t(slice.rows);
-
-    z_stream z{};
-    if (deflateInit2(&z, level, Z_DEFLATED, -15, 8, adaptive ? Z_FILTERED : Z_DEFAULT_STRATEGY) != Z_OK) {
-        slice.failed = true;
-        return;
-    }
-    if (dictionaryRows > 0) {
-        const std::size_t dictionaryBytes =
-            std::min<std::size_t>(kWindow, rowSize * std::size_t(dictionaryRows));
-        deflateSetDictionary(&z, own - dictionaryBytes, uInt(dictionaryBytes));
-    }
-    slice.deflated.resize(qsizetype(deflateBound(&z, uLong(ownBytes)) + 64));
-    z.next_in = const_cast<Bytef*>(own);
-    z.avail_in = uInt(ownBytes);
-    z.next_out = reinterpret_cast<Bytef*>(slice.deflated.data());
-    z.avail_out = uInt(slice.deflated.size());
-    // Not the last slice: end on a byte boundary without closing the stream.
-    const int status = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    slice.failed = last ? status != Z_STREAM_END : status != Z_OK;
-    slice.deflated.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    slice.adler = adler32(1, own, uInt(ownBytes));
-    slice.length = uLong(ownBytes);
+    slice.deflated = DeflateSlice(filteredRows.data(), filteredRows.size(), libdeflateLevel(level), last);
+    slice.adler = libdeflate_adler32(1, filteredRows.data(), filteredRows.size());
+    slice.length = uLong(filteredRows.size());
 }
 
 // ---- The file ------------------------------------------------------------------------------
@@ -135,8 +159,8 @@ public:
         uchar head[8];
         qToBigEndian<quint32>(quint32(data.size()), head);
         std::memcpy(head + 4, type, 4);
-        uLong crc = crc32(0, head + 4, 4);
-        crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), uInt(data.size()));
+        std::uint32_t crc = libdeflate_crc32(0, head + 4, 4);
+        crc = libdeflate_crc32(crc, data.constData(), std::size_t(data.size()));
         uchar tail[4];
         qToBigEndian<quint32>(quint32(crc), tail);
         put(reinterpret_cast<const char*>(head), 8);

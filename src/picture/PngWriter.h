@@ -11,9 +11,9 @@ namespace TavoUnitGraphics {
 
 // An RGB888 bitmap as a PNG: 8 bits a channel, not interlaced, no chunk but IHDR, IDAT and IEND.
 // Rows are filtered with the usual adaptive choice (the filter whose output is smallest in
-// absolute sum) and deflated by zlib at the given level, in slices on all cores: each slice
-// continues the one before it (its last 32 KiB primes the next), so the file is one ordinary
-// zlib stream, compressed almost as tightly as by a single thread. Throws PictureWriteError.
+// absolute sum) and deflated by libdeflate at the given level, in slices of half a megabyte on
+// all cores, joined into one ordinary zlib stream (each slice starts with an empty window, which
+// costs a few hundred bytes a slice). Throws PictureWriteError.
 void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {},
                  const tPictureMetadata& keep = {});
 

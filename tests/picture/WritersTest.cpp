@@ -64,6 +64,26 @@ TEST(PngWriter, EightBitRgbThatPngcheckAcceptsAndQtReadsBackExactly) {
     }
 }
 
+TEST(PngWriter, APictureOfManySlicesReadsBackExactlyAtEveryLevelAndHigherLevelsAreNoLarger) {
+    // About seven slices of half a megabyte, each compressed on its own and joined.
+    TempFolder folder;
+    const QImage picture = TestPictures::Photo(700, 1500);
+    qsizetype previous = 0;
+    for (int level = 0; level <= 9; ++level) {
+        tImageParams params;
+        params.PNG_Level = std::uint8_t(level);
+        const QByteArray png = encode(picture, stPng, params);
+        const QString path = folder.write(QStringLiteral("l%1.png").arg(level), png);
+        QByteArray out;
+        EXPECT_EQ(TestPictures::Run(QStringLiteral("pngcheck"), {path}, &out), 0) << out.toStdString();
+        EXPECT_EQ(decodeWithQt(png, "PNG"), picture) << "level " << level;
+        if (level > 1) {
+            EXPECT_LE(png.size(), previous) << "level " << level;
+        }
+        previous = png.size();
+    }
+}
+
 TEST(PngWriter, LevelZeroStoresTheDataUncompressed) {
     const QImage picture = TestPictures::Photo(64, 64);
     tImageParams params;

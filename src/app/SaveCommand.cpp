@@ -83,7 +83,10 @@ void tSaveCommand::SaveClick() {
     tWorkModeScope saving(window_, tWorkMode::Saving);
     const tImageParams& params = window_.context().settings.ImageParams;
     const tTitleDocument& document = window_.document();
-    SavePictureFile(document.compose(), saveType_, params, targetPath_);
+    // Rows composed as the writer asks for them, from the document's picture: no titled copy
+    // of the whole is made (GIF's quantizer still needs one).
+    const auto rows = document.composedRows();
+    SavePictureRows(rows->rows, saveType_, params, targetPath_);
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
         window_.context().messages.ShowSysErrorBox(errno, tMsgKind::Information);

@@ -6,6 +6,7 @@
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
+#include "picture/RowBand.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"
 #include "title/TitleLayout.h"
@@ -65,6 +66,59 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
         Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
 }
 
+// How far the decoder may run ahead of the writer, in rows.
+constexpr int kDecoderLead = 64;
+
+// Rows from the decoder through the composition to the writer without the picture in memory:
+// the decoder on one core fills a band of a few rows, the writer on the others (their own
+// threads for PNG) takes them as they come and releases them for reuse.
+void StreamTitledFile(std::unique_ptr<PictureSource> source, const tTitleDocument& document,
+                      const tTitleLayout& layout, std::uint8_t saveType, const tImageParams& params,
+                      const QString& target, const tPictureMetadata& keep, int held) {
+    tRowBand band(source->size(), held + kDecoderLead);
+    std::exception_ptr decodeError;
+    std::thread decoder([&] {
+        bool ok = false;
+        bool stoppedByWriter = false; // then the writer's error is the one to tell
+        try {
+            source->decodeRows([&](int y) {
+                uchar* row = band.rowForDecoding(y);
+                stoppedByWriter = row == nullptr;
+                return row;
+            });
+            ok = true;
+        } catch (...) {
+            if (!stoppedByWriter)
+                decodeError = std::current_exception();
+        }
+        source.reset(); // the file's bytes go as soon as the pixels are out
+        band.finish(ok);
+    });
+    struct JoinFirst { // the decoder writes into the band: it ends before the band goes
+        std::thread& thread;
+        tRowBand& band;
+        ~JoinFirst() {
+            if (thread.joinable()) {
+                band.abandon();
+                thread.join();
+            }
+        }
+    } joinFirst{decoder, band};
+    tComposedFeed rows = document.composedRowsFor(layout, &band);
+    try {
+        SavePictureRows(rows, saveType, params, target, keep);
+    } catch (...) {
+        band.abandon();
+        decoder.join();
+        if (decodeError)
+            std::rethrow_exception(decodeError); // the picture's fault, not the writer's
+        throw;
+    }
+    decoder.join();
+    if (decodeError) // a fault after the last row (the file's end): the picture is not sound
+        std::rethrow_exception(decodeError);
+}
+
 } // namespace
 
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
@@ -78,6 +132,11 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
     const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, saveType) : tPictureMetadata{};
     const tTitleLayout layout = document.layoutFor(source->size());
+    const int held = RowsHeldWhileWriting(saveType, layout.canvas.width());
+    if (!layout.picture.isEmpty() && held > 0 && source->decodesInOrder()) {
+        StreamTitledFile(std::move(source), document, layout, saveType, params, target, keep, held);
+        return;
+    }
     QImage canvas = document.composeFrame(layout);
     if (layout.picture.isEmpty()) {
         SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);

@@ -291,9 +291,13 @@ std::unique_ptr<PictureSource> OpenBmp(QByteArray data) {
 }
 
 void WriteBmp(const QImage& rgb, QIODevice& out) {
-    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
-    const quint32 width = quint32(rgb.width());
-    const quint32 height = quint32(rgb.height());
+    tImageFeed rows(rgb);
+    WriteBmp(rows, out);
+}
+
+void WriteBmp(tRowFeed& feed, QIODevice& out) {
+    const quint32 width = quint32(feed.size().width());
+    const quint32 height = quint32(feed.size().height());
     const quint32 rowBytes = (width * 3 + 3) & ~3u;
     const quint64 imageBytes = quint64(rowBytes) * height;
     if (imageBytes + 54 > 0xFFFFFFFFu)
@@ -322,13 +326,11 @@ void WriteBmp(const QImage& rgb, QIODevice& out) {
     for (int y = int(height) - 1; y >= 0;) {
         int rows = 0;
         for (; rows < rowsPerBatch && y >= 0; ++rows, --y) {
-            const uchar* in = rgb.constScanLine(y);
             uchar* o = batch.data() + std::size_t(rows) * rowBytes;
-            for (quint32 x = 0; x < width; ++x, in += 3, o += 3) {
-                o[0] = in[2];
-                o[1] = in[1];
-                o[2] = in[0];
-            }
+            if (!feed.copyRow(y, o))
+                throw PictureWriteError(QStringLiteral("the picture could not be read"));
+            for (quint32 x = 0; x < width; ++x, o += 3)
+                std::swap(o[0], o[2]);
         }
         const qint64 bytes = qint64(rows) * rowBytes;
         if (out.write(reinterpret_cast<const char*>(batch.data()), bytes) != bytes)

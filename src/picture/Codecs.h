@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PictureSource.h"
+#include "picture/RowFeed.h"
 #include "picture/RowGate.h"
 #include "settings/ImageParams.h"
 
@@ -22,13 +23,16 @@ std::unique_ptr<PictureSource> OpenBmp(QByteArray data);
 // XMP in APP1 markers (each left out when larger than a marker holds).
 void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate = {},
                const tPictureMetadata& keep = {});
+void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep = {});
 // 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk; keep's EXIF
 // in an eXIf chunk and its XMP in an iTXt chunk, before the pixels.
 void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {},
               const tPictureMetadata& keep = {});
+void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep = {});
 // GIF87a, one image, at most 256 colours, no extension blocks.
 void WriteGif(QImage rgb, QIODevice& out); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.
 void WriteBmp(const QImage& rgb, QIODevice& out);
+void WriteBmp(tRowFeed& rows, QIODevice& out); // reads the rows from the bottom up
 
 } // namespace TavoUnitGraphics::Codecs

@@ -136,8 +136,11 @@ public:
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
+        const auto rowAt = [rgb, stride](int y) {
+            return rgb + qsizetype(y) * stride;
+        };
         if (orientation_ == 1) {
-            if (!decode(rgb, stride))
+            if (!decode(rowAt, true))
                 throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
             return;
         }
@@ -145,11 +148,21 @@ public:
                        QImage::Format_RGB888);
         if (upright.isNull())
             throw NotAPicture(QStringLiteral("JPEG: out of memory"));
-        if (!decode(upright.bits(), upright.bytesPerLine()))
+        if (!decode([&upright](int y) { return upright.scanLine(y); }, false))
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
         const QImage turned = oriented(upright, orientation_).convertToFormat(QImage::Format_RGB888);
         for (int y = 0; y < turned.height(); ++y)
             std::memcpy(rgb + y * stride, turned.constScanLine(y), std::size_t(turned.width()) * 3);
+    }
+
+    // Upright pictures only: a turned one is decoded whole first.
+    bool decodesInOrder() const override { return orientation_ == 1; }
+
+    void decodeRows(const tRowTarget& rowAt) override {
+        if (orientation_ != 1)
+            PictureSource::decodeRows(rowAt);
+        if (!decode(rowAt, false))
+            throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
     }
 
 private:
@@ -178,7 +191,8 @@ private:
         return true;
     }
 
-    bool decode(uchar* rgb, qsizetype stride) {
+    // Each row into its place from rowAt; the finished rows are reported when asked to.
+    template <typename RowAt> bool decode(const RowAt& rowAt, bool report) {
         std::vector<JSAMPLE>& cmykRow = cmykRow_; // allocated before the jump point
         cmykRow.resize(cmyk_ ? std::size_t(cinfo_.output_width) * 4 : 0);
         if (setjmp(err_.jump))
@@ -186,13 +200,17 @@ private:
         jpeg_start_decompress(&cinfo_);
         const JDIMENSION width = cinfo_.output_width;
         while (cinfo_.output_scanline < cinfo_.output_height) {
-            uchar* row = rgb + qsizetype(cinfo_.output_scanline) * stride;
+            uchar* row = rowAt(int(cinfo_.output_scanline));
+            if (!row) {
+                std::snprintf(err_.message, sizeof err_.message, "stopped");
+                return false; // the decompressor is destroyed with its owner
+            }
             if (!cmyk_) {
                 JSAMPROW rows[1] = {row};
                 jpeg_read_scanlines(&cinfo_, rows, 1);
                 if (toSrgb_)
                     toSrgb_->apply(row, row, int(width));
-                if (orientation_ == 1)
+                if (report)
                     reportRows(int(cinfo_.output_scanline));
                 continue;
             }
@@ -200,7 +218,7 @@ private:
             jpeg_read_scanlines(&cinfo_, rows, 1);
             if (toSrgb_) {
                 toSrgb_->apply(cmykRow.data(), row, int(width));
-                if (orientation_ == 1)
+                if (report)
                     reportRows(int(cinfo_.output_scanline));
                 continue;
             }
@@ -216,7 +234,7 @@ private:
                 row[x * 3 + 1] = static_cast<uchar>((m * k + 127) / 255);
                 row[x * 3 + 2] = static_cast<uchar>((ye * k + 127) / 255);
             }
-            if (orientation_ == 1)
+            if (report)
                 reportRows(int(cinfo_.output_scanline));
         }
         jpeg_finish_decompress(&cinfo_);
@@ -269,8 +287,8 @@ void termDestination(j_compress_ptr cinfo) {
     dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
-bool encode(const QImage& rgb, int quality, const tRowGate& gate, const std::vector<QByteArray>& markers,
-            DeviceDestination& dest, ErrorManager& err) {
+bool encode(tRowFeed& rows, int quality, const std::vector<QByteArray>& markers, DeviceDestination& dest,
+            ErrorManager& err, std::vector<JSAMPLE>& row) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
     cinfo.err = &err.pub;
@@ -283,8 +301,8 @@ bool encode(const QImage& rgb, int quality, const tRowGate& gate, const std::vec
     dest.pub.empty_output_buffer = emptyOutputBuffer;
     dest.pub.term_destination = termDestination;
     cinfo.dest = &dest.pub;
-    cinfo.image_width = static_cast<JDIMENSION>(rgb.width());
-    cinfo.image_height = static_cast<JDIMENSION>(rgb.height());
+    cinfo.image_width = static_cast<JDIMENSION>(rows.size().width());
+    cinfo.image_height = static_cast<JDIMENSION>(rows.size().height());
     cinfo.input_components = 3;
     cinfo.in_color_space = JCS_RGB;
     jpeg_set_defaults(&cinfo);
@@ -294,13 +312,15 @@ bool encode(const QImage& rgb, int quality, const tRowGate& gate, const std::vec
         jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(marker.constData()),
                           static_cast<unsigned int>(marker.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
-        if (gate && !gate(int(cinfo.next_scanline))) {
+        const int y = int(cinfo.next_scanline);
+        if (!rows.copyRow(y, row.data())) {
             std::snprintf(err.message, sizeof err.message, "the picture could not be read");
             jpeg_destroy_compress(&cinfo);
             return false;
         }
-        JSAMPROW rows[1] = {const_cast<JSAMPLE*>(rgb.constScanLine(static_cast<int>(cinfo.next_scanline)))};
-        jpeg_write_scanlines(&cinfo, rows, 1);
+        rows.release(y + 1);
+        JSAMPROW scanlines[1] = {row.data()};
+        jpeg_write_scanlines(&cinfo, scanlines, 1);
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -315,7 +335,11 @@ std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) {
 
 void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate,
                const tPictureMetadata& keep) {
-    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
+    tImageFeed rows(rgb, gate);
+    WriteJpeg(rows, quality, out, keep);
+}
+
+void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep) {
     // APP1 markers of EXIF and XMP, made here: nothing is built between setjmp and the library.
     constexpr qsizetype kMarkerRoom = 65533;
     std::vector<QByteArray> markers;
@@ -331,7 +355,8 @@ void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& g
     }; // warnings of the encoder are harmless
     DeviceDestination dest{};
     dest.out = &out;
-    if (!encode(rgb, qBound(0, quality, 100), gate, markers, dest, err))
+    std::vector<JSAMPLE> row(std::size_t(rows.size().width()) * 3); // made before the jump point
+    if (!encode(rows, qBound(0, quality, 100), markers, dest, err, row))
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err.message)));
     if (dest.failed)
         throw PictureWriteError(WriteFailure(out, dest.error));

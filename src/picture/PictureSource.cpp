@@ -15,6 +15,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <stdexcept>
+
 namespace TavoUnitGraphics {
 
 std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray& data, tPictureFormat format) {
@@ -31,6 +33,10 @@ std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray& data, t
         break;
     }
     throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
+}
+
+void PictureSource::decodeRows(const tRowTarget&) {
+    throw std::logic_error("this decoder needs the whole picture's bitmap");
 }
 
 std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {

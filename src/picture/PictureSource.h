@@ -35,6 +35,12 @@ public:
     // bytes apart. Throws NotAPicture on damaged data.
     virtual void decodeInto(uchar* rgb, qsizetype stride) = 0;
 
+    // Some decoders can hand the rows out one at a time, top down, each finished before the
+    // next is asked for, with no bitmap of the picture's size of their own: then rowAt(y) says
+    // where row y goes (it may wait for room), and a null place stops the decoding (NotAPicture).
+    using tRowTarget = std::function<uchar*(int y)>;
+    virtual bool decodesInOrder() const { return false; }
+    virtual void decodeRows(const tRowTarget& rowAt);
     // Called with the number of finished rows (from the top) while decodeInto works, where the
     // decoder can tell; so a writer may start on the first rows before the last are decoded.
     void setRowsDone(std::function<void(int)> rowsDone) { rowsDone_ = std::move(rowsDone); }

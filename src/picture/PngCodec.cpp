@@ -237,7 +237,12 @@ std::unique_ptr<PictureSource> OpenPng(QByteArray data) {
 
 void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate,
               const tPictureMetadata& keep) {
-    WriteRgbPng(rgb, qBound(0, level, 9), out, gate, keep);
+    tImageFeed rows(rgb, gate);
+    WritePng(rows, level, out, keep);
+}
+
+void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep) {
+    WriteRgbPng(rows, qBound(0, level, 9), out, keep);
 }
 
 } // namespace TavoUnitGraphics::Codecs

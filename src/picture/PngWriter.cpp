@@ -124,25 +124,44 @@ struct Slice {
     int firstRow = 0, rows = 0;
     QByteArray deflated;
     uLong adler = 1;
-    uLong length = 0; // filtered bytes
+    uLong length = 0;    // filtered bytes
+    bool copied = false; // its rows are taken from the feed
     bool done = false;
     bool failed = false;
 };
 
-void deflateSlice(const QImage& rgb, int level, bool last, const tRowGate& gate, Slice& slice) {
-    if (gate && !gate(slice.firstRow + slice.rows - 1)) {
+// Slices of about half a megabyte of pixels, taken in order by one worker a core; at most
+// kMaxAhead finished ones wait to be written.
+constexpr std::size_t kMaxAhead = 2;
+
+int rowsPerSlice(int width) {
+    return std::max(1, int((512 << 10) / (std::size_t(width) * 3 + 1)));
+}
+
+// The slice's rows come from the feed with the row above them (the filters look up), are
+// filtered, and deflated; `copied` is called once the feed's rows are no longer needed.
+template <typename Copied>
+void deflateSlice(tRowFeed& feed, int level, bool last, Slice& slice, const Copied& copied) {
+    const int bytes = feed.size().width() * 3;
+    const std::size_t rowSize = std::size_t(bytes) + 1;
+    const int from = std::max(0, slice.firstRow - 1);
+    std::vector<uchar> raw(std::size_t(bytes) * std::size_t(slice.firstRow + slice.rows - from));
+    bool complete = true;
+    for (int y = from; y < slice.firstRow + slice.rows && complete; ++y)
+        complete = feed.copyRow(y, raw.data() + std::size_t(bytes) * std::size_t(y - from));
+    copied();
+    if (!complete) {
         slice.failed = true;
         return;
     }
-    const int bytes = rgb.width() * 3;
-    const std::size_t rowSize = std::size_t(bytes) + 1;
     std::vector<uchar> filteredRows(rowSize * std::size_t(slice.rows));
     const bool adaptive = level > 0;
     std::vector<uchar> zeros(std::size_t(bytes), 0); // the row above the first
     for (int r = 0; r < slice.rows; ++r) {
         const int y = slice.firstRow + r;
-        filterRow(rgb.constScanLine(y), y > 0 ? rgb.constScanLine(y - 1) : nullptr, bytes, adaptive,
-                  zeros.data(), filteredRows.data() + rowSize * std::size_t(r));
+        const uchar* row = raw.data() + std::size_t(bytes) * std::size_t(y - from);
+        filterRow(row, y > 0 ? row - bytes : nullptr, bytes, adaptive, zeros.data(),
+                  filteredRows.data() + rowSize * std::size_t(r));
     }
     slice.deflated = DeflateSlice(filteredRows.data(), filteredRows.size(), libdeflateLevel(level), last);
     slice.adler = libdeflate_adler32(1, filteredRows.data(), filteredRows.size());
@@ -179,10 +198,12 @@ private:
 
 } // namespace
 
-void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate,
-                 const tPictureMetadata& keep) {
-    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
-    const int width = rgb.width(), height = rgb.height();
+int PngRowsInFlight(int width) {
+    return rowsPerSlice(width) * (kMaxAhead + 1) + 1;
+}
+
+void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetadata& keep) {
+    const int width = feed.size().width(), height = feed.size().height();
     ChunkWriter chunks(out);
     chunks.put("\x89PNG\r\n\x1a\n", 8);
     QByteArray ihdr(13, '\0');
@@ -196,31 +217,40 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& g
     if (!keep.xmp.isEmpty()) // keyword, no compression, no language, no translated keyword
         chunks.write("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + keep.xmp);
 
-    // Slices of about half a megabyte of pixels, taken in order by one worker a core.
-    const int rowsPerSlice = std::max(1, int((512 << 10) / (std::size_t(width) * 3 + 1)));
+    const int sliceRows = rowsPerSlice(width);
     std::vector<Slice> slices;
-    for (int y = 0; y < height; y += rowsPerSlice)
-        slices.push_back(Slice{y, std::min(rowsPerSlice, height - y), {}, 1, 0, false, false});
+    for (int y = 0; y < height; y += sliceRows)
+        slices.push_back(Slice{y, std::min(sliceRows, height - y), {}, 1, 0, false, false, false});
 
     std::mutex mutex;
     std::condition_variable ready, written;
     std::atomic<std::size_t> next{0};
     std::size_t writtenCount = 0;
     bool abandoned = false;
-    const std::size_t maxAhead = 2; // finished slices waiting to be written, at most
+    std::size_t firstNotCopied = 0; // the rows from its row above down are still needed
+    const auto copied = [&](std::size_t i) {
+        const std::lock_guard lock(mutex);
+        if (slices[i].copied)
+            return;
+        slices[i].copied = true;
+        while (firstNotCopied < slices.size() && slices[firstNotCopied].copied)
+            ++firstNotCopied;
+        feed.release(firstNotCopied < slices.size() ? slices[firstNotCopied].firstRow - 1 : height);
+    };
     const auto work = [&] {
         for (std::size_t i; (i = next++) < slices.size();) {
             {
                 std::unique_lock lock(mutex);
-                written.wait(lock, [&] { return abandoned || i < writtenCount + maxAhead; });
+                written.wait(lock, [&] { return abandoned || i < writtenCount + kMaxAhead; });
                 if (abandoned)
                     return;
             }
             // Nothing may leave a worker: a slice that could not be made (memory) fails the
             // file, and the writer side ends it as a write error.
             try {
-                deflateSlice(rgb, level, i + 1 == slices.size(), gate, slices[i]);
+                deflateSlice(feed, level, i + 1 == slices.size(), slices[i], [&] { copied(i); });
             } catch (...) {
+                copied(i);
                 slices[i].deflated = QByteArray();
                 slices[i].failed = true;
             }
@@ -278,6 +308,7 @@ void WriteRgbPng(const QImage& rgb, int level, QIODevice& out, const tRowGate& g
             abandoned = true;
             written.notify_all();
         }
+        feed.abandon(); // a worker waiting for a row stops waiting
         writerSide.join();
         for (std::thread& t : workers)
             t.join();

@@ -3,6 +3,7 @@
 #include "common/NativeName.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
+#include "picture/PngWriter.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -34,23 +35,50 @@ void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params,
         throw PictureWriteError(QStringLiteral("the picture could not be read"));
     QImage image =
         rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
-    switch (saveType) {
-    case stGif:
+    if (saveType == stGif) {
         // The transparency switch reaches the writer after the picture and so never applies:
         // the file has no transparent colour.
         Codecs::WriteGif(std::move(image), out);
+        return;
+    }
+    tImageFeed rows(image, gate);
+    WritePictureRows(rows, saveType, params, out, keep);
+}
+
+void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+                      const tPictureMetadata& keep) {
+    switch (saveType) {
+    case stGif: { // the quantizer works in the whole bitmap's memory
+        QImage whole = CollectRows(rows);
+        if (whole.isNull())
+            throw PictureWriteError(QStringLiteral("not enough memory for a picture of %1 x %2")
+                                        .arg(rows.size().width())
+                                        .arg(rows.size().height()));
+        Codecs::WriteGif(std::move(whole), out);
         break;
+    }
     case stJpeg:
-        Codecs::WriteJpeg(image, params.JPG_Quality, out, gate, keep);
+        Codecs::WriteJpeg(rows, params.JPG_Quality, out, keep);
         break;
     case stBmp:
-        Codecs::WriteBmp(image, out);
+        Codecs::WriteBmp(rows, out);
         break;
     case stPng:
-        Codecs::WritePng(image, params.PNG_Level, out, gate, keep);
+        Codecs::WritePng(rows, params.PNG_Level, out, keep);
         break;
     default:
         break;
+    }
+}
+
+int RowsHeldWhileWriting(std::uint8_t saveType, int width) {
+    switch (saveType) {
+    case stJpeg:
+        return 1;
+    case stPng:
+        return PngRowsInFlight(width);
+    default:
+        return 0; // the whole picture
     }
 }
 
@@ -59,8 +87,7 @@ namespace {
 // A file whose name holds bytes that are no UTF-8 (NativeName.h): Qt cannot name it, so the
 // picture is written whole under a temporary name of our own in the target's folder (reached
 // through the folder's descriptor) and then renamed to the target's bytes.
-void SaveUnderRawName(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                      const tRowGate& gate, const tPictureMetadata& keep) {
+void SaveUnderRawName(const QString& target, const tFileWriter& write) {
     const QByteArray native = TavoUnit::EncodeNativeName(target);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
@@ -76,9 +103,8 @@ void SaveUnderRawName(QImage rgb, std::uint8_t saveType, const tImageParams& par
     static std::atomic<int> counter{0};
     const QByteArray temporary =
         ".ornalis-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
-    SavePictureFile(std::move(rgb), saveType, params,
-                    QStringLiteral("/proc/self/fd/%1/%2").arg(dir).arg(QString::fromLatin1(temporary)), gate,
-                    keep);
+    SaveThroughTemporaryFile(
+        QStringLiteral("/proc/self/fd/%1/%2").arg(dir).arg(QString::fromLatin1(temporary)), write);
     if (::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
         const int error = errno;
         ::unlinkat(dir, temporary.constData(), 0);
@@ -89,20 +115,30 @@ void SaveUnderRawName(QImage rgb, std::uint8_t saveType, const tImageParams& par
 
 } // namespace
 
-void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                     const tRowGate& gate, const tPictureMetadata& keep) {
+void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write) {
     if (TavoUnit::HasRawBytes(target)) {
-        SaveUnderRawName(std::move(rgb), saveType, params, target, gate, keep);
+        SaveUnderRawName(target, write);
         return;
     }
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
-    WritePicture(std::move(rgb), saveType, params, file, gate,
-                 keep); // on a throw the temporary file goes away
+    write(file); // on a throw the temporary file goes away
     if (!file.commit())
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+}
+
+void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                     const tRowGate& gate, const tPictureMetadata& keep) {
+    SaveThroughTemporaryFile(
+        target, [&](QIODevice& out) { WritePicture(std::move(rgb), saveType, params, out, gate, keep); });
+}
+
+void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                     const tPictureMetadata& keep) {
+    SaveThroughTemporaryFile(target,
+                             [&](QIODevice& out) { WritePictureRows(rows, saveType, params, out, keep); });
 }
 
 } // namespace TavoUnitGraphics

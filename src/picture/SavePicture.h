@@ -1,6 +1,7 @@
 #pragma once
 
 #include "picture/PictureSource.h"
+#include "picture/RowFeed.h"
 #include "picture/RowGate.h"
 #include "settings/ImageParams.h"
 
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 namespace TavoUnitGraphics {
 
@@ -29,10 +31,23 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                   const tRowGate& gate = {}, const tPictureMetadata& keep = {});
 
+// The same from a feed of rows (JPEG and PNG read them top down, a few at a time; BMP from the
+// bottom up; GIF collects them all first).
+void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+                      const tPictureMetadata& keep = {});
+// How many rows the writer of a type holds at once (released in order from the top): 0 when it
+// needs the whole picture.
+int RowsHeldWhileWriting(std::uint8_t saveType, int width);
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws
 // PictureWriteError.
 void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
                      const tRowGate& gate = {}, const tPictureMetadata& keep = {});
+void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,
+                     const tPictureMetadata& keep = {});
+// What both are made of: write(file) writes the contents into a temporary file in the target's
+// folder, which becomes the target only once write has returned.
+using tFileWriter = std::function<void(QIODevice&)>;
+void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write);
 
 } // namespace TavoUnitGraphics

@@ -93,3 +93,19 @@ QImage tTitleDocument::composeFrame(const tTitleLayout& layout) const {
 QImage tTitleDocument::compose() const {
     return TavoUnitGraphics::RenderTitledPicture(layout_, shown_, TitleFont(shown_), title_, picture_);
 }
+
+std::unique_ptr<tTitleDocument::tComposedRows> tTitleDocument::composedRows() const {
+    // The preview's look and layout, as compose() uses them.
+    QImage strip = layout_.strip.isEmpty()
+                       ? QImage()
+                       : TavoUnitGraphics::RenderTitleStrip(layout_, shown_, TitleFont(shown_), title_);
+    return std::make_unique<tComposedRows>(layout_, std::move(strip), ColorToRgb(shown_.BorderColor),
+                                           picture_);
+}
+
+TavoUnitGraphics::tComposedFeed tTitleDocument::composedRowsFor(const tTitleLayout& layout,
+                                                                TavoUnitGraphics::tRowFeed* picture) const {
+    QImage strip =
+        layout.strip.isEmpty() ? QImage() : TavoUnitGraphics::RenderTitleStrip(layout, look_, font(), title_);
+    return TavoUnitGraphics::tComposedFeed(layout, std::move(strip), ColorToRgb(look_.BorderColor), picture);
+}

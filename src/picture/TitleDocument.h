@@ -1,11 +1,14 @@
 #pragma once
 
 #include "picture/Render.h"
+#include "picture/RowFeed.h"
 #include "title/TitleLayout.h"
 
 #include <QImage>
+
 #include <QObject>
 #include <QString>
+#include <memory>
 
 #include <cstdint>
 
@@ -74,6 +77,18 @@ public:
     // The titled picture, exactly as the preview shows it (the layout and its look). Throws
     // PictureWriteError when the memory for it cannot be had.
     QImage compose() const;
+    // The same row by row, for a writer: made from the picture as the rows are asked for, with
+    // no bitmap of the whole. The feed reads the document: it must not outlive it or a change.
+    struct tComposedRows {
+        tComposedRows(const tTitleLayout& layout, QImage strip, QRgb border, const QImage& picture)
+            : picture(picture), rows(layout, std::move(strip), border, &this->picture) {}
+        TavoUnitGraphics::tImageFeed picture;
+        TavoUnitGraphics::tComposedFeed rows; // reads picture
+    };
+    std::unique_ptr<tComposedRows> composedRows() const;
+    // A layout's rows with the current look and title, the picture's from its own feed.
+    TavoUnitGraphics::tComposedFeed composedRowsFor(const tTitleLayout& layout,
+                                                    TavoUnitGraphics::tRowFeed* picture) const;
 
 signals:
     // The strip needs drawing again (text, alignment, colours).

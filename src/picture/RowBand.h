@@ -1,0 +1,51 @@
+#pragma once
+
+#include "picture/RowFeed.h"
+
+#include <condition_variable>
+#include <mutex>
+
+namespace TavoUnitGraphics {
+
+// The rows of a picture passed from a decoder on one thread to a writer on others through a band
+// of `capacity` rows reused from the top down: the decoder waits while the band is full, the
+// writer while its row is not decoded yet. A band at least as tall as the picture is one bitmap
+// (whole()), for decoders that need the picture in one piece or writers that read it bottom up.
+class tRowBand final : public tRowFeed {
+public:
+    // Throws PictureWriteError when there is no memory for the band.
+    tRowBand(QSize picture, int capacity);
+
+    QSize size() const override { return size_; }
+    bool copyRow(int y, uchar* out) override;
+    void release(int y) override;
+
+    // The decoder's side. Where row y goes; every row above it is finished. Waits for room;
+    // null once the writer has given up.
+    uchar* rowForDecoding(int y);
+    // The rows above `rows` are finished (for a decoder writing into whole()).
+    void rowsDone(int rows);
+    // The decoder has ended: with every row, or (ok false) with the rest never coming.
+    void finish(bool ok);
+    // The writer has given up: the decoder's waits end, and the writer's.
+    void abandon() override;
+
+    bool isWhole() const { return capacity_ >= size_.height(); }
+    uchar* whole() { return rows_.bits(); }
+    qsizetype stride() const { return rows_.bytesPerLine(); }
+
+private:
+    uchar* slot(int y) { return rows_.scanLine(y % capacity_); }
+
+    QSize size_;
+    int capacity_;
+    QImage rows_; // capacity_ rows of the picture's width
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int done_ = 0;     // rows finished by the decoder
+    int released_ = 0; // rows the writer needs no more
+    bool failed_ = false;
+    bool abandoned_ = false;
+};
+
+} // namespace TavoUnitGraphics

@@ -9,7 +9,8 @@
 namespace TavoUnitGraphics {
 
 tRowBand::tRowBand(QSize picture, int capacity)
-    : size_(picture), capacity_(std::clamp(capacity, 1, std::max(1, picture.height()))) {
+    : size_(picture), capacity_(capacity <= 0 ? std::max(1, picture.height())
+                                              : std::clamp(capacity, 1, std::max(1, picture.height()))) {
     rows_ = NewRgbImage(QSize(picture.width(), capacity_));
     if (rows_.isNull())
         throw PictureWriteError(QStringLiteral("not enough memory for a picture of %1 x %2")

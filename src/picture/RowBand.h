@@ -13,7 +13,7 @@ namespace TavoUnitGraphics {
 // (whole()), for decoders that need the picture in one piece or writers that read it bottom up.
 class tRowBand final : public tRowFeed {
 public:
-    // Throws PictureWriteError when there is no memory for the band.
+    // A capacity of 0 is the whole picture. Throws PictureWriteError when there is no memory.
     tRowBand(QSize picture, int capacity);
 
     QSize size() const override { return size_; }

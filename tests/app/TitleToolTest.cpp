@@ -1,8 +1,10 @@
 // ornalis-title run as a user would run it, on files made for each test.
 #include "app/TitleTool.h"
 #include "picture/PictureSource.h"
+#include "picture/Render.h"
 #include "picture/SavePicture.h"
 #include "settings/uData.h"
+#include "title/TitleLayout.h"
 
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
@@ -221,6 +223,43 @@ TEST_F(TitleTool, ManyFilesAtOnceReportInTheInputsOrderAndWriteTheSameFiles) {
                    QStringLiteral("sea.png")})
                   .code,
               2);
+}
+
+TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
+    // An upright JPEG goes from the decoder to the writer a few rows at a time; the files must be
+    // what the whole titled bitmap gives, for each writer, also a damaged JPEG's failure.
+    SavePictureFile(TestPictures::Photo(700, 2500), stJpeg, tImageParams{},
+                    folder.path(QStringLiteral("tall.jpg")));
+    ASSERT_TRUE(PictureSource::open(folder.path(QStringLiteral("tall.jpg")))->decodesInOrder());
+    tTitleSettings settings;
+    settings.Location = 1;
+    settings.BorderSize = 4;
+    settings.BorderColor = 0x2040A0;
+    const QString title = QStringLiteral("Streamed");
+    tImageParams params;
+    params.PNG_Level = 6;
+    params.JPG_Quality = 85;
+    const QFont font = TitleFont(settings);
+    const QImage picture = LoadPicture(folder.path(QStringLiteral("tall.jpg")));
+    const QImage whole = RenderTitledPicture(LayoutTitle(picture.size(), settings, font, title), settings,
+                                             font, title, picture);
+    for (std::uint8_t type : {stJpeg, stPng, stBmp, stGif}) {
+        const QString out = folder.path(QStringLiteral("out") + QLatin1String(SaveExtensions[type]));
+        const QString expected = folder.path(QStringLiteral("whole") + QLatin1String(SaveExtensions[type]));
+        ComposeTitledFile(folder.path(QStringLiteral("tall.jpg")), out, type, settings, title, params);
+        SavePictureFile(whole, type, params, expected);
+        EXPECT_EQ(folder.read(QFileInfo(out).fileName()), folder.read(QFileInfo(expected).fileName()))
+            << "type " << int(type);
+    }
+    // Cut in the middle of its pixels: a read error, and no file.
+    const QByteArray jpeg = folder.read(QStringLiteral("tall.jpg"));
+    folder.write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2) + QByteArray(64, '\xFF'));
+    for (std::uint8_t type : {stJpeg, stPng}) {
+        const QString out = folder.path(QStringLiteral("cut-out") + QLatin1String(SaveExtensions[type]));
+        EXPECT_ANY_THROW(
+            ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out, type, settings, title, params));
+        EXPECT_FALSE(QFileInfo::exists(out));
+    }
 }
 
 TEST(TitleToolProgress, FilesDoneRateAndTimeLeft) {

@@ -4,6 +4,7 @@
 #include "common/FileDate.h"
 #include "common/MessageService.h"
 #include "common/OneLine.h"
+#include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
 #include "dialogs/TfrmRWarn.h"
 #include "picture/FileTypesByName.h"
@@ -92,6 +93,7 @@ void tOpenCommand::OpenClick(const QString& givenFile) {
     const QString chosen = givenFile.isEmpty() ? chooseOpenFile() : givenFile;
     if (chosen.isEmpty())
         return;
+    TavoUnit::TimingHook::Begin("open"); // ends at the picture's first paint
 
     tTitleDocument& document = window_.document();
     const QString previousPath = document.sourcePath();

@@ -3,6 +3,7 @@
 #include "app/uOrnalis.h"
 #include "common/FileDate.h"
 #include "common/MessageService.h"
+#include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
 #include "picture/TSavePictureDialog.h"
 #include "picture/TavoImageParameters.h"
@@ -80,6 +81,7 @@ void tSaveCommand::SaveClick() {
     targetPath_ = chosen;
     saveDialog_->offerName(targetPath_); // the next save offers the same name
 
+    TavoUnit::TimingHook::Begin("save");
     tWorkModeScope saving(window_, tWorkMode::Saving);
     const tImageParams& params = window_.context().settings.ImageParams;
     const tTitleDocument& document = window_.document();
@@ -87,6 +89,7 @@ void tSaveCommand::SaveClick() {
     // of the whole is made (GIF's quantizer still needs one).
     const auto rows = document.composedRows();
     SavePictureRows(rows->rows, saveType_, params, targetPath_);
+    TavoUnit::TimingHook::End("save");
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
         window_.context().messages.ShowSysErrorBox(errno, tMsgKind::Information);

@@ -137,6 +137,13 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         StreamTitledFile(std::move(source), document, layout, saveType, params, target, keep, held);
         return;
     }
+    // Otherwise the titled picture is made whole in memory, within the window's limit.
+    if (PixelBufferTooLarge(layout.canvas.width(), layout.canvas.height()))
+        throw NotAPicture(QStringLiteral("%1 x %2 is too large with its title and border (as %3; JPEG or PNG "
+                                         "from an upright JPEG has no such limit)")
+                              .arg(layout.canvas.width())
+                              .arg(layout.canvas.height())
+                              .arg(QString::fromLatin1(SaveExtensions[saveType] + 1).toUpper()));
     QImage canvas = document.composeFrame(layout);
     if (layout.picture.isEmpty()) {
         SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);

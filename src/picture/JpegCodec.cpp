@@ -123,10 +123,10 @@ public:
         progress_.progress_monitor = onProgress;
         if (!readHeader())
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
+        // No limit on the size here: rows handed out one at a time need no bitmap of the whole
+        // (the whole picture's bitmap is refused where it would be made, decodeInto's callers).
         const int width = static_cast<int>(cinfo_.output_width);
         const int height = static_cast<int>(cinfo_.output_height);
-        if (PixelBufferTooLarge(width, height))
-            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large").arg(width).arg(height));
         size_ = orientation_ >= 5 ? QSize(height, width) : QSize(width, height);
         // Adobe's CMYK is stored inverted, other writers' plain.
         const auto input = !cmyk_                    ? tColorTransform::tInput::Rgb
@@ -136,6 +136,9 @@ public:
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
+        if (PixelBufferTooLarge(size_.width(), size_.height()))
+            throw NotAPicture(
+                QStringLiteral("JPEG: %1 x %2 is too large").arg(size_.width()).arg(size_.height()));
         const auto rowAt = [rgb, stride](int y) {
             return rgb + qsizetype(y) * stride;
         };

@@ -84,6 +84,9 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
 
 QImage LoadPicture(const QString& path) {
     const std::unique_ptr<PictureSource> source = PictureSource::open(path);
+    if (PixelBufferTooLarge(source->size().width(), source->size().height()))
+        throw NotAPicture(
+            QStringLiteral("%1 x %2 is too large").arg(source->size().width()).arg(source->size().height()));
     QImage image = NewRgbImage(source->size());
     if (image.isNull())
         throw NotAPicture(QStringLiteral("not enough memory for the picture"));

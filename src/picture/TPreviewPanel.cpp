@@ -1,5 +1,6 @@
 #include "picture/TPreviewPanel.h"
 
+#include "common/TimingHook.h"
 #include "picture/TitleDocument.h"
 
 #include <QPaintEvent>
@@ -36,4 +37,6 @@ void TPreviewPanel::paintEvent(QPaintEvent* event) {
     }
     if (!strip_.isNull())
         p.drawImage(layout.strip.topLeft(), strip_);
+    if (!picture.isNull())
+        TavoUnit::TimingHook::End("open");
 }

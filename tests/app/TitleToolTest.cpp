@@ -1,7 +1,10 @@
 // ornalis-title run as a user would run it, on files made for each test.
 #include "app/TitleTool.h"
+#include "picture/Codecs.h"
+#include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 #include "picture/Render.h"
+#include "picture/RowFeed.h"
 #include "picture/SavePicture.h"
 #include "settings/uData.h"
 #include "title/TitleLayout.h"
@@ -15,6 +18,8 @@
 #include <QProcess>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -260,6 +265,43 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
             ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out, type, settings, title, params));
         EXPECT_FALSE(QFileInfo::exists(out));
     }
+}
+
+// A picture of any size without its bitmap: each row made when asked for.
+class StripedRows final : public tRowFeed {
+public:
+    explicit StripedRows(QSize size) : size_(size) {}
+    QSize size() const override { return size_; }
+    bool copyRow(int y, uchar* out) override {
+        std::memset(out, (y / 64) % 2 ? 200 : 40, std::size_t(size_.width()) * 3);
+        return true;
+    }
+
+private:
+    QSize size_;
+};
+
+TEST_F(TitleTool, AJpegLargerThanTheInMemoryLimitIsTitledWhenItStreams) {
+    // 20000 x 18000: 1.08 GB of pixels, over the gigabyte the window and the whole-bitmap paths take.
+    const QSize huge(20000, 18000);
+    ASSERT_TRUE(PixelBufferTooLarge(huge.width(), huge.height()));
+    StripedRows rows(huge);
+    SaveThroughTemporaryFile(folder.path(QStringLiteral("huge.jpg")),
+                             [&](QIODevice& out) { Codecs::WriteJpeg(rows, 50, out); });
+    const QString input = folder.path(QStringLiteral("huge.jpg"));
+    EXPECT_THROW(LoadPicture(input), NotAPicture); // the window keeps its limit
+    tTitleSettings settings;
+    settings.BorderSize = 2;
+    ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.jpg")), stJpeg, settings,
+                      QStringLiteral("Big"), tImageParams{});
+    const QSize out = PictureSource::open(folder.path(QStringLiteral("huge-out.jpg")))->size();
+    EXPECT_EQ(out.width(), huge.width() + 4);
+    EXPECT_GT(out.height(), huge.height() + 4); // and the strip
+    // A type that needs the whole titled bitmap is refused before any memory is taken.
+    EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.bmp")), stBmp, settings,
+                                   QStringLiteral("Big"), tImageParams{}),
+                 NotAPicture);
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("huge-out.bmp"))));
 }
 
 TEST(TitleToolProgress, FilesDoneRateAndTimeLeft) {

@@ -122,8 +122,10 @@ void tOpenCommand::OpenClick(const QString& givenFile) {
 
     tWorkModeScope loading(window_, tWorkMode::Loading);
     QImage picture;
-    if (!LoadPictureInto(path, picture))
+    if (!LoadPictureInto(path, picture)) {
+        TavoUnit::TimingHook::Cancel("open");
         return;
+    }
     restore.undo = nullptr;
 
     window_.edText()->setText(Lang(uData::txtTitlePrompt));

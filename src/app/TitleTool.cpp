@@ -115,7 +115,7 @@ void StreamTitledFile(std::unique_ptr<PictureSource> source, const tTitleDocumen
         throw;
     }
     decoder.join();
-    if (decodeError) // a fault after the last row (the file's end): the picture is not sound
+    if (decodeError) // cannot happen once the writer has had every row; kept as a guard
         std::rethrow_exception(decodeError);
 }
 

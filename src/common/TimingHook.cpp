@@ -38,4 +38,8 @@ void End(const char* action) {
         file.write(QByteArray(action) + ' ' + QByteArray::number(ms, 'f', 1) + '\n');
 }
 
+void Cancel(const char* action) {
+    running().remove(action);
+}
+
 } // namespace TavoUnit::TimingHook

@@ -9,5 +9,7 @@ namespace TavoUnit::TimingHook {
 void Begin(const char* action);
 // Ends the action when it was begun; writes nothing otherwise.
 void End(const char* action);
+// The action came to nothing (a picture that did not open): no line.
+void Cancel(const char* action);
 
 } // namespace TavoUnit::TimingHook

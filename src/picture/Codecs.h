@@ -15,6 +15,8 @@
 namespace TavoUnitGraphics::Codecs {
 
 std::unique_ptr<PictureSource> OpenJpeg(QByteArray data);
+// The same reading the file as it decodes: head holds the bytes already read from it.
+std::unique_ptr<PictureSource> OpenJpegFile(std::unique_ptr<QIODevice> file, QByteArray head);
 std::unique_ptr<PictureSource> OpenPng(QByteArray data);
 std::unique_ptr<PictureSource> OpenGif(QByteArray data);
 std::unique_ptr<PictureSource> OpenBmp(QByteArray data);

@@ -8,10 +8,12 @@
 
 #include <QTransform>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include <jerror.h>
@@ -104,6 +106,67 @@ QImage oriented(const QImage& image, int orientation) {
     }
 }
 
+// The compressed bytes from a file a quarter of a megabyte at a time, so the file is never in
+// memory whole: first the bytes already read to tell the file's kind, then the rest. The end of
+// the file ends the data as the library's memory source ends it (an end marker and a warning,
+// which refuses a file cut short); a read error stops the decoding.
+struct FileSource {
+    jpeg_source_mgr pub{};
+    QIODevice* in = nullptr;
+    QByteArray head;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(256 * 1024);
+    qint64 total = 0; // never more than the largest picture's file, also when the file grows
+
+    static void init(j_decompress_ptr cinfo) {
+        auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+        src->pub.next_input_byte = reinterpret_cast<const JOCTET*>(src->head.constData());
+        src->pub.bytes_in_buffer = std::size_t(src->head.size());
+        src->total = src->head.size();
+    }
+
+    static boolean fill(j_decompress_ptr cinfo) {
+        static const JOCTET kEnd[2] = {0xFF, JPEG_EOI};
+        auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+        const qint64 room = std::min<qint64>(qint64(src->buffer.size()), kMaxFileBytes - src->total);
+        const qint64 got = room > 0 ? src->in->read(reinterpret_cast<char*>(src->buffer.data()), room) : 0;
+        if (got < 0)
+            ERREXIT(cinfo, JERR_FILE_READ);
+        if (got <= 0) {
+            WARNMS(cinfo, JWRN_JPEG_EOF);
+            src->pub.next_input_byte = kEnd;
+            src->pub.bytes_in_buffer = 2;
+            return TRUE;
+        }
+        src->total += got;
+        src->pub.next_input_byte = src->buffer.data();
+        src->pub.bytes_in_buffer = std::size_t(got);
+        return TRUE;
+    }
+
+    static void skip(j_decompress_ptr cinfo, long count) {
+        auto* src = reinterpret_cast<FileSource*>(cinfo->src);
+        while (count > long(src->pub.bytes_in_buffer)) {
+            count -= long(src->pub.bytes_in_buffer);
+            fill(cinfo);
+        }
+        if (count > 0) {
+            src->pub.next_input_byte += count;
+            src->pub.bytes_in_buffer -= std::size_t(count);
+        }
+    }
+
+    static void term(j_decompress_ptr) {}
+
+    void attach(j_decompress_ptr cinfo) {
+        pub.init_source = init;
+        pub.fill_input_buffer = fill;
+        pub.skip_input_data = skip;
+        pub.resync_to_restart = jpeg_resync_to_restart;
+        pub.term_source = term;
+        cinfo->src = &pub;
+    }
+};
+
 // The decompressor, destroyed with its owner, also when the owner's constructor throws: a
 // member's destructor runs then, the owner's own does not. Destroying one never created (all
 // zero) is harmless.
@@ -117,7 +180,16 @@ struct Decompressor {
 
 class JpegSource final : public PictureSource {
 public:
-    explicit JpegSource(QByteArray data) : data_(std::move(data)) {
+    explicit JpegSource(QByteArray data) : data_(std::move(data)) { start(); }
+
+    JpegSource(std::unique_ptr<QIODevice> file, QByteArray head) : file_(std::move(file)) {
+        fileSource_.in = file_.get();
+        fileSource_.head = std::move(head);
+        start();
+    }
+
+    // The header read, the size and the colour conversion known.
+    void start() {
         installErrorManager(err_);
         cinfo_.err = &err_.pub;
         progress_.progress_monitor = onProgress;
@@ -162,8 +234,16 @@ public:
     bool decodesInOrder() const override { return orientation_ == 1; }
 
     void decodeRows(const tRowTarget& rowAt) override {
-        if (orientation_ != 1)
+        if (orientation_ != 1) {
             PictureSource::decodeRows(rowAt);
+            return;
+        }
+        // A progressive file's coefficients are held whole by the library (2 bytes a sample):
+        // as much as the picture's bitmap, so the bitmap's limit applies.
+        if (jpeg_has_multiple_scans(&cinfo_) && PixelBufferTooLarge(size_.width(), size_.height()))
+            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large for a progressive file")
+                                  .arg(size_.width())
+                                  .arg(size_.height()));
         if (!decode(rowAt, false))
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
     }
@@ -175,8 +255,11 @@ private:
         jpeg_create_decompress(&cinfo_);
         cinfo_.progress = &progress_;
         cinfo_.mem->max_memory_to_use = 2000L * 1024 * 1024;
-        jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
-                     static_cast<unsigned long>(data_.size()));
+        if (file_)
+            fileSource_.attach(&cinfo_);
+        else
+            jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
+                         static_cast<unsigned long>(data_.size()));
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF); // ICC profile
         jpeg_read_header(&cinfo_, TRUE);
@@ -244,7 +327,9 @@ private:
         return true;
     }
 
-    QByteArray data_;
+    QByteArray data_;                 // the file in memory, or
+    std::unique_ptr<QIODevice> file_; // the file read as the decoder goes
+    FileSource fileSource_;
     ErrorManager err_;
     Decompressor decompressor_;
     jpeg_decompress_struct& cinfo_ = decompressor_.cinfo;
@@ -334,6 +419,10 @@ bool encode(tRowFeed& rows, int quality, const std::vector<QByteArray>& markers,
 
 std::unique_ptr<PictureSource> OpenJpeg(QByteArray data) {
     return std::make_unique<JpegSource>(std::move(data));
+}
+
+std::unique_ptr<PictureSource> OpenJpegFile(std::unique_ptr<QIODevice> file, QByteArray head) {
+    return std::make_unique<JpegSource>(std::move(file), std::move(head));
 }
 
 void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate,

@@ -10,12 +10,12 @@
 
 #include <cerrno>
 #include <cstring>
+#include <memory>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-#include <stdexcept>
 
 namespace TavoUnitGraphics {
 
@@ -65,21 +65,29 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     if (fd < 0)
         throw PictureReadError(
             QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw PictureReadError(QStringLiteral("Cannot open %1: %2").arg(path, file.errorString()));
+        throw PictureReadError(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()));
     }
+    const auto readOrThrow = [&](qint64 most) {
+        QByteArray bytes = file->read(most);
+        if (file->error() != QFileDevice::NoError)
+            throw PictureReadError(QStringLiteral("Cannot read %1: %2").arg(path, file->errorString()));
+        return bytes;
+    };
+    // A file named .jpg that is really a PNG (and so on) opens all the same.
+    QByteArray data = readOrThrow(64);
+    const tPictureFormat byData = FormatOfSignature(data);
+    const tPictureFormat format = byData != tPictureFormat::Unknown ? byData : byName;
+    // A JPEG is read as it decodes, never whole in memory; the other kinds' files are read first.
+    if (format == tPictureFormat::Jpeg)
+        return Codecs::OpenJpegFile(std::move(file), std::move(data));
     // Never more than the largest picture's file, also when the file grows while it is read.
-    QByteArray data = file.read(kMaxFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        throw PictureReadError(QStringLiteral("Cannot read %1: %2").arg(path, file.errorString()));
+    data += readOrThrow(kMaxFileBytes + 1 - data.size());
     if (data.size() > kMaxFileBytes)
         throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
-
-    // A file named .jpg that is really a PNG (and so on) opens all the same.
-    const tPictureFormat byData = FormatOfSignature(data);
-    return fromData(data, byData != tPictureFormat::Unknown ? byData : byName);
+    return fromData(data, format);
 }
 
 QImage LoadPicture(const QString& path) {

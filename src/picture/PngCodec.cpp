@@ -107,7 +107,42 @@ public:
             throw NotAPicture(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err_.message)));
     }
 
+    // Rows one at a time where the file is not interlaced.
+    bool decodesInOrder() const override { return !interlaced_; }
+
+    void decodeRows(const tRowTarget& rowAt) override {
+        if (interlaced_) {
+            PictureSource::decodeRows(rowAt);
+            return;
+        }
+        if (alpha_)
+            scratch_.resize(std::size_t(width_) * 4);
+        if (!decodeInOrder(rowAt))
+            throw NotAPicture(QStringLiteral("PNG: %1").arg(QString::fromLatin1(err_.message)));
+    }
+
 private:
+    bool decodeInOrder(const tRowTarget& rowAt) {
+        if (setjmp(png_jmpbuf(png_)))
+            return false;
+        for (int y = 0; y < height_; ++y) {
+            uchar* row = rowAt(y);
+            if (!row) {
+                std::snprintf(err_.message, sizeof err_.message, "stopped");
+                return false;
+            }
+            if (alpha_) {
+                png_read_row(png_, scratch_.data(), nullptr);
+                compositeOnWhite(scratch_.data(), row, width_);
+            } else {
+                png_read_row(png_, row, nullptr);
+            }
+            toSrgb(row);
+        }
+        png_read_end(png_, nullptr);
+        return true;
+    }
+
     bool readHeader() {
         if (setjmp(png_jmpbuf(png_)))
             return false;

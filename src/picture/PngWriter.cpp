@@ -130,9 +130,16 @@ struct Slice {
     bool failed = false;
 };
 
-// Slices of about half a megabyte of pixels, taken in order by one worker a core; at most
-// kMaxAhead finished ones wait to be written.
-constexpr std::size_t kMaxAhead = 2;
+// Slices of about half a megabyte of pixels, taken in order by one worker a core. A slice is
+// begun only while fewer than maxAhead() slices stand between it and the last one written: one
+// being compressed on every core, one more finished and waiting for its turn.
+unsigned workerCount() {
+    return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+}
+
+std::size_t maxAhead() {
+    return workerCount() + 1;
+}
 
 int rowsPerSlice(int width) {
     return std::max(1, int((512 << 10) / (std::size_t(width) * 3 + 1)));
@@ -199,7 +206,7 @@ private:
 } // namespace
 
 int PngRowsInFlight(int width) {
-    return rowsPerSlice(width) * (kMaxAhead + 1) + 1;
+    return rowsPerSlice(width) * int(maxAhead() + 1) + 1;
 }
 
 void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetadata& keep) {
@@ -227,6 +234,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
     std::atomic<std::size_t> next{0};
     std::size_t writtenCount = 0;
     bool abandoned = false;
+    const std::size_t ahead = maxAhead();
     std::size_t firstNotCopied = 0; // the rows from its row above down are still needed
     const auto copied = [&](std::size_t i) {
         const std::lock_guard lock(mutex);
@@ -241,7 +249,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
         for (std::size_t i; (i = next++) < slices.size();) {
             {
                 std::unique_lock lock(mutex);
-                written.wait(lock, [&] { return abandoned || i < writtenCount + kMaxAhead; });
+                written.wait(lock, [&] { return abandoned || i < writtenCount + ahead; });
                 if (abandoned)
                     return;
             }
@@ -259,7 +267,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
             ready.notify_all();
         }
     };
-    const unsigned cores = std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
+    const unsigned cores = workerCount();
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < cores && i < slices.size(); ++i)
         workers.emplace_back(work);

@@ -9,7 +9,7 @@
 
 namespace TavoUnitGraphics {
 
-// An RGB888 picture as a PNG: 8 bits a channel, not interlaced, no chunk but IHDR, IDAT and IEND.
+// An RGB888 picture as a PNG: 8 bits a channel, not interlaced; the chunks Codecs.h lists.
 // Rows are filtered with the usual adaptive choice (the filter whose output is smallest in
 // absolute sum) and deflated by libdeflate at the given level, in slices of half a megabyte on
 // all cores, joined into one ordinary zlib stream (each slice starts with an empty window, which

@@ -16,6 +16,8 @@ tRowBand::tRowBand(QSize picture, int capacity)
         throw PictureWriteError(QStringLiteral("not enough memory for a picture of %1 x %2")
                                     .arg(picture.width())
                                     .arg(picture.height()));
+    base_ = rows_.bits();
+    stride_ = rows_.bytesPerLine();
 }
 
 bool tRowBand::copyRow(int y, uchar* out) {

@@ -31,15 +31,18 @@ public:
     void abandon() override;
 
     bool isWhole() const { return capacity_ >= size_.height(); }
-    uchar* whole() { return rows_.bits(); }
-    qsizetype stride() const { return rows_.bytesPerLine(); }
+    uchar* whole() { return base_; }
+    qsizetype stride() const { return stride_; }
 
 private:
-    uchar* slot(int y) { return rows_.scanLine(y % capacity_); }
+    // Plain arithmetic: QImage::scanLine would touch the image's shared state from every thread.
+    uchar* slot(int y) const { return base_ + qsizetype(y % capacity_) * stride_; }
 
     QSize size_;
     int capacity_;
     QImage rows_; // capacity_ rows of the picture's width
+    uchar* base_ = nullptr;
+    qsizetype stride_ = 0;
     std::mutex mutex_;
     std::condition_variable changed_;
     int done_ = 0;     // rows finished by the decoder

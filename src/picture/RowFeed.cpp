@@ -66,6 +66,10 @@ void tComposedFeed::abandon() {
 }
 
 QImage CollectRows(tRowFeed& feed) {
+    if (PixelBufferTooLarge(feed.size().width(), feed.size().height()))
+        throw PictureWriteError(QStringLiteral("%1 x %2 is too large to be made whole")
+                                    .arg(feed.size().width())
+                                    .arg(feed.size().height()));
     QImage image = NewRgbImage(feed.size());
     if (image.isNull())
         return image;

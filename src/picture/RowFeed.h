@@ -56,7 +56,8 @@ private:
 };
 
 // Every row of a feed in one bitmap (for the writers that need the whole at once). A null image
-// when there is no memory; throws PictureWriteError when a row never comes.
+// when there is no memory; throws PictureWriteError when a row never comes or the bitmap would be
+// over the in-memory limit.
 QImage CollectRows(tRowFeed& feed);
 
 } // namespace TavoUnitGraphics

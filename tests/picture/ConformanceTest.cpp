@@ -1,6 +1,7 @@
 // Every file of the shared conformance corpus gives its expected outcome: a valid picture opens
 // with its listed size, an invalid one is "not a valid picture"; none crashes or hangs.
 #include "picture/PictureErrors.h"
+#include "picture/PictureFormat.h"
 #include "picture/PictureSource.h"
 
 #include <QDir>
@@ -104,6 +105,43 @@ INSTANTIATE_TEST_SUITE_P(Suites, Conformance,
                                      c = '_';
                              return name;
                          });
+
+// A JPEG file is read as it decodes, a JPEG in memory all at once: the two ways in must agree
+// on every file of the corpus, pixel for pixel and refusal for refusal (a cut-short file, a
+// skipped marker reaching past a buffer's end, data after the end).
+TEST(Conformance, AJpegReadFromItsFileDecodesAsItsBytesInMemoryDo) {
+    int compared = 0;
+    for (const Row& row : manifest()) {
+        const QString path = corpus() + QLatin1Char('/') + row.suite + QLatin1Char('/') + row.path;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (FormatOfSignature(bytes) != tPictureFormat::Jpeg)
+            continue;
+        SCOPED_TRACE((row.suite + QLatin1Char('/') + row.path).toStdString());
+        QSize size;
+        QString why;
+        QImage fromFile;
+        const Outcome outcome = load(path, size, why);
+        if (outcome == Outcome::Picture)
+            fromFile = LoadPicture(path);
+        QImage fromMemory;
+        try {
+            const auto source = PictureSource::fromData(bytes, tPictureFormat::Jpeg);
+            if (!PixelBufferTooLarge(source->size().width(), source->size().height())) {
+                fromMemory = QImage(source->size(), QImage::Format_RGB888);
+                source->decodeInto(fromMemory.bits(), fromMemory.bytesPerLine());
+            }
+        } catch (const NotAPicture&) {
+            fromMemory = QImage();
+        }
+        EXPECT_EQ(outcome == Outcome::Picture, !fromMemory.isNull()) << why.toStdString();
+        EXPECT_TRUE(fromFile == fromMemory);
+        ++compared;
+    }
+    EXPECT_GT(compared, 0) << "no JPEG in the corpus";
+}
 
 // Every input that ever crashed, hung or leaked one of the readers: it opens or is refused, and
 // nothing else happens (the sanitizer run makes "nothing else" strict).

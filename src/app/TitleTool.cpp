@@ -66,8 +66,10 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
         Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
 }
 
-// How far the decoder may run ahead of the writer, in rows.
-constexpr int kDecoderLead = 64;
+// How far the decoder may run ahead of the writer: half a megabyte of rows, 16 to 64 of them.
+int DecoderLead(int width) {
+    return std::clamp(int((512 << 10) / (qint64(width) * 3 + 1)), 16, 64);
+}
 
 // Rows from the decoder through the composition to the writer without the picture in memory:
 // the decoder on one core fills a band of a few rows, the writer on the others (their own
@@ -75,7 +77,7 @@ constexpr int kDecoderLead = 64;
 void StreamTitledFile(std::unique_ptr<PictureSource> source, const tTitleDocument& document,
                       const tTitleLayout& layout, std::uint8_t saveType, const tImageParams& params,
                       const QString& target, const tPictureMetadata& keep, int held) {
-    tRowBand band(source->size(), held + kDecoderLead);
+    tRowBand band(source->size(), held + DecoderLead(source->size().width()));
     std::exception_ptr decodeError;
     std::thread decoder([&] {
         bool ok = false;

@@ -35,10 +35,8 @@ using namespace TavoUnitGraphics;
 namespace {
 
 QDateTime ModifiedAt(const QString& path) {
-    struct stat info {};
-    if (::stat(TavoUnit::EncodeNativeName(path).constData(), &info) != 0)
-        return {};
-    return QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec);
+    const auto info = TavoUnit::StatNative(path);
+    return info ? QDateTime::fromSecsSinceEpoch(info->st_mtim.tv_sec) : QDateTime();
 }
 
 tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
@@ -229,13 +227,12 @@ namespace {
 
 // The system's view of a name (NativeName.h): also a name that is no UTF-8 is found.
 bool exists(const QString& path) {
-    struct stat info {};
-    return ::stat(TavoUnit::EncodeNativeName(path).constData(), &info) == 0;
+    return TavoUnit::StatNative(path).has_value();
 }
 
 bool isFolder(const QString& path) {
-    struct stat info {};
-    return ::stat(TavoUnit::EncodeNativeName(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    const auto info = TavoUnit::StatNative(path);
+    return info && S_ISDIR(info->st_mode);
 }
 
 QString canonical(const QString& path) {

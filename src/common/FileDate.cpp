@@ -37,10 +37,10 @@ std::optional<tDosStamp> DateTimeToDosStamp(const QDateTime& dateTime) {
 }
 
 std::optional<tDosStamp> FileAgeOf(const QString& fileName) {
-    struct stat info {};
-    if (::stat(EncodeNativeName(fileName).constData(), &info) != 0)
+    const auto info = StatNative(fileName);
+    if (!info)
         return std::nullopt;
-    return DateTimeToDosStamp(QDateTime::fromSecsSinceEpoch(info.st_mtim.tv_sec));
+    return DateTimeToDosStamp(QDateTime::fromSecsSinceEpoch(info->st_mtim.tv_sec));
 }
 
 bool SetFileDateOf(const QString& fileName, tDosStamp stamp) {

@@ -84,4 +84,11 @@ bool HasRawBytes(const QString& name) {
     return false;
 }
 
+std::optional<struct stat> StatNative(const QString& name) {
+    struct stat info {};
+    if (::stat(EncodeNativeName(name).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
 } // namespace TavoUnit

@@ -52,13 +52,12 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     // (NativeName.h), so also a name that is no UTF-8 opens.
     const QByteArray native = TavoUnit::EncodeNativeName(path);
     const QString shown = QFileInfo(path).fileName();
-    struct stat info {};
-    if (::stat(native.constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
+    if (const auto info = TavoUnit::StatNative(path)) {
+        if (S_ISDIR(info->st_mode))
             throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
-        if (!S_ISREG(info.st_mode))
+        if (!S_ISREG(info->st_mode))
             throw NotAPicture(QStringLiteral("not a regular file: %1").arg(shown));
-        if (info.st_size > kMaxFileBytes)
+        if (info->st_size > kMaxFileBytes)
             throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);

@@ -3,10 +3,26 @@
 #include <QImage>
 #include <QSize>
 
+#include <thread>
+
 namespace TavoUnitGraphics {
 
-// An RGB888 bitmap; a large one in memory the kernel may back with huge pages, which spares
-// tens of thousands of page faults on a 24-megapixel picture. Null when there is no memory.
+// An RGB888 bitmap, null when there is no memory.
 QImage NewRgbImage(QSize size);
+
+// While it lives, another core maps the image's memory in (the kernel's zeroing of every page),
+// so that a decoder writing the rows from the top finds them ready instead of stopping at each
+// page for the kernel. The contents are never touched; without the kernel's help (Linux before
+// 5.14) it does nothing.
+class tPagesMadeReady {
+public:
+    explicit tPagesMadeReady(QImage& image);
+    ~tPagesMadeReady();
+    tPagesMadeReady(const tPagesMadeReady&) = delete;
+    tPagesMadeReady& operator=(const tPagesMadeReady&) = delete;
+
+private:
+    std::thread thread_;
+};
 
 } // namespace TavoUnitGraphics

@@ -97,6 +97,7 @@ QImage LoadPicture(const QString& path) {
     QImage image = NewRgbImage(source->size());
     if (image.isNull())
         throw NotAPicture(QStringLiteral("not enough memory for the picture"));
+    const tPagesMadeReady ready(image); // while the rows are decoded into it
     source->decodeInto(image.bits(), image.bytesPerLine());
     return image;
 }

@@ -1,9 +1,14 @@
-// giflib, wrapped once: every call is checked against GIF_OK and its code becomes text here.
+// giflib, wrapped once for reading: every call is checked against GIF_OK and its code becomes
+// text here. The writer is our own (GifLzw.h).
 #include "picture/Codecs.h"
 #include "picture/GifQuantizer.h"
+#include "picture/GifWriter.h"
 #include "picture/PictureErrors.h"
 
+#include <algorithm>
+#include <cerrno>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include <gif_lib.h>
@@ -16,11 +21,6 @@ struct GifCloser {
     void operator()(GifFileType* gif) const { DGifCloseFile(gif, nullptr); }
 };
 using GifReader = std::unique_ptr<GifFileType, GifCloser>;
-
-struct GifWriterCloser {
-    void operator()(GifFileType* gif) const { EGifCloseFile(gif, nullptr); }
-};
-using GifWriter = std::unique_ptr<GifFileType, GifWriterCloser>;
 
 QString errorText(int code) {
     const char* text = GifErrorString(code);
@@ -166,11 +166,6 @@ private:
     std::vector<GifByteType> pixels_;
 };
 
-int writeToDevice(GifFileType* gif, const GifByteType* data, int length) {
-    auto* out = static_cast<QIODevice*>(gif->UserData);
-    return static_cast<int>(out->write(reinterpret_cast<const char*>(data), length));
-}
-
 } // namespace
 
 std::unique_ptr<PictureSource> OpenGif(QByteArray data) {
@@ -186,33 +181,8 @@ void WriteGif(QImage rgb, QIODevice& out) {
     const int width = rgb.width(), height = rgb.height();
     const tQuantizedPicture picture = QuantizeForGif(std::move(rgb));
 
-    int bits = 1;
-    while ((1 << bits) < int(picture.palette.size()))
-        ++bits;
-    std::vector<GifColorType> colors(std::size_t(1) << bits, GifColorType{0, 0, 0});
-    for (std::size_t i = 0; i < picture.palette.size(); ++i)
-        colors[i] = {picture.palette[i].r, picture.palette[i].g, picture.palette[i].b};
-    ColorMapObject map{};
-    map.ColorCount = 1 << bits;
-    map.BitsPerPixel = bits;
-    map.Colors = colors.data();
-
-    int error = 0;
-    GifWriter gif(EGifOpen(&out, writeToDevice, &error));
-    if (!gif)
-        throw PictureWriteError(errorText(error));
-    EGifSetGifVersion(gif.get(), false); // GIF87a: no extension blocks at all
-    const auto check = [&](int result) {
-        if (result != GIF_OK)
-            throw PictureWriteError(errorText(gif->Error));
-    };
-    check(EGifPutScreenDesc(gif.get(), width, height, bits, 0, &map));
-    check(EGifPutImageDesc(gif.get(), 0, 0, width, height, false, nullptr));
-    for (int y = 0; y < height; ++y)
-        check(EGifPutLine(gif.get(), const_cast<GifPixelType*>(picture.row(y)), width));
-    int closeError = 0;
-    if (EGifCloseFile(gif.release(), &closeError) != GIF_OK)
-        throw PictureWriteError(errorText(closeError));
+    const int cores = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
+    WriteIndexedGif(out, width, height, picture.palette, picture.rows, cores);
 }
 
 } // namespace TavoUnitGraphics::Codecs

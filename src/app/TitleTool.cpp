@@ -194,15 +194,21 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     };
 
     // GIF and BMP need every row before they start: the writer then takes the canvas over.
-    if (saveType == stGif || saveType == stBmp) {
+    if (saveType == stBmp) {
         decoder.join();
         if (decodeError)
             std::rethrow_exception(decodeError);
         SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);
         return;
     }
+    // GIF counts the colours of the rows as they come and then quantizes in the bitmap's own
+    // memory: it gets a view of the canvas, which stays ours (the decoder writes into it until
+    // it is joined, whatever the writer does).
+    QImage written = saveType == stGif ? QImage(canvas.bits(), canvas.width(), canvas.height(),
+                                                canvas.bytesPerLine(), QImage::Format_RGB888)
+                                       : canvas;
     try {
-        SavePictureFile(canvas, saveType, params, target, rowReady, keep);
+        SavePictureFile(std::move(written), saveType, params, target, rowReady, keep);
     } catch (...) {
         decoder.join();
         if (decodeError)

@@ -32,7 +32,8 @@ void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate
               const tPictureMetadata& keep = {});
 void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep = {});
 // GIF87a, one image, at most 256 colours, no extension blocks.
-void WriteGif(QImage rgb, QIODevice& out); // takes the bitmap over
+// With a gate, it starts on the rows as they come (RowGate.h).
+void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate = {}); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.
 void WriteBmp(const QImage& rgb, QIODevice& out);
 void WriteBmp(tRowFeed& rows, QIODevice& out); // reads the rows from the bottom up

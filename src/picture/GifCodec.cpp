@@ -172,14 +172,14 @@ std::unique_ptr<PictureSource> OpenGif(QByteArray data) {
     return std::make_unique<GifSource>(std::move(data));
 }
 
-void WriteGif(QImage rgb, QIODevice& out) {
+void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     if (rgb.width() > 65535 || rgb.height() > 65535)
         throw PictureWriteError(QStringLiteral("GIF: a picture of %1 x %2 is larger than a GIF can hold")
                                     .arg(rgb.width())
                                     .arg(rgb.height()));
     const int width = rgb.width(), height = rgb.height();
-    const tQuantizedPicture picture = QuantizeForGif(std::move(rgb));
+    const tQuantizedPicture picture = QuantizeForGif(std::move(rgb), gate);
 
     const int cores = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
     WriteIndexedGif(out, width, height, picture.palette, picture.rows, cores);

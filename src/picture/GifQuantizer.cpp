@@ -1,6 +1,7 @@
 #include "picture/GifQuantizer.h"
 
 #include "common/WorkerThread.h"
+#include "picture/PictureErrors.h"
 
 #include <algorithm>
 #include <array>
@@ -48,11 +49,19 @@ private:
 // A picture of 256 colours or fewer: its exact palette, and then index row y written at
 // indices + y * width, behind the pixels already read. The first pass only looks, so a photo
 // (which has more colours within a few pixels) leaves its bitmap untouched.
-bool quantizeExactly(const QImage& rgb, uchar* indices, std::vector<tRgb>& palette) {
+// Waits for row y of a picture still being decoded (RowGate.h).
+void waitForRow(const tRowGate& gate, int y) {
+    if (gate && !gate(y))
+        throw PictureWriteError(QStringLiteral("the picture could not be read"));
+}
+
+bool quantizeExactly(const QImage& rgb, uchar* indices, std::vector<tRgb>& palette, const tRowGate& gate) {
     ExactColors colors;
     const int width = rgb.width();
     for (int pass = 0; pass < 2; ++pass) {
         for (int y = 0; y < rgb.height(); ++y) {
+            if (pass == 0)
+                waitForRow(gate, y);
             const uchar* p = rgb.constScanLine(y);
             std::uint8_t* index = indices + std::size_t(y) * std::size_t(width);
             for (int x = 0; x < width; ++x, p += 3) {
@@ -84,9 +93,10 @@ struct WuMoments {
     std::vector<std::int64_t> wt = std::vector<std::int64_t>(kCells), mr = wt, mg = wt, mb = wt;
     std::vector<double> m2 = std::vector<double>(kCells);
 
-    void collect(const QImage& rgb) {
+    void collect(const QImage& rgb, const tRowGate& gate) {
         const int width = rgb.width();
         for (int y = 0; y < rgb.height(); ++y) {
+            waitForRow(gate, y);
             const uchar* p = rgb.constScanLine(y);
             for (int x = 0; x < width; ++x, p += 3) {
                 const int r = p[0], g = p[1], b = p[2];
@@ -105,9 +115,10 @@ struct FineHistogram {
     std::vector<std::uint32_t> count = std::vector<std::uint32_t>(kFineCells);
     std::vector<std::uint64_t> r = std::vector<std::uint64_t>(kFineCells), g = r, b = r;
 
-    void collect(const QImage& rgb) {
+    void collect(const QImage& rgb, const tRowGate& gate) {
         const int width = rgb.width();
         for (int y = 0; y < rgb.height(); ++y) {
+            waitForRow(gate, y);
             const uchar* p = rgb.constScanLine(y);
             for (int x = 0; x < width; ++x, p += 3) {
                 const int f = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
@@ -448,7 +459,7 @@ void diffuse(const QImage& rgb, int y0, int y1, const std::vector<tRgb>& palette
 
 } // namespace
 
-tQuantizedPicture QuantizeForGif(QImage&& rgb) {
+tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate) {
     Q_ASSERT(rgb.format() == QImage::Format_RGB888);
     tQuantizedPicture out;
     const int width = rgb.width(), height = rgb.height();
@@ -460,7 +471,7 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb) {
             out.rows.push_back(base + std::size_t(y - from) * std::size_t(width));
     };
 
-    if (quantizeExactly(rgb, memory, out.palette)) {
+    if (quantizeExactly(rgb, memory, out.palette, gate)) {
         rowsAt(memory, 0, height);
         out.storage = std::move(rgb);
         return out;
@@ -470,8 +481,8 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb) {
     auto moments = std::make_unique<WuMoments>();
     auto fine = std::make_unique<FineHistogram>();
     {
-        tWorkerThread worker([&] { fine->collect(rgb); });
-        moments->collect(rgb);
+        tWorkerThread worker([&] { fine->collect(rgb, gate); });
+        moments->collect(rgb, gate);
         worker.join();
     }
     WuCuts cuts(*moments);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "picture/RowGate.h"
+
 #include <QImage>
 
 #include <cstdint>
@@ -24,6 +26,8 @@ struct tQuantizedPicture {
 // 256 colours or fewer keeps them exactly; any other gets an optimised palette (Wu's variance
 // cuts refined by k-means) and Floyd-Steinberg error diffusion at half strength. The bitmap is
 // taken over: its own memory receives the indices, so a large picture needs no second buffer.
-tQuantizedPicture QuantizeForGif(QImage&& rgb);
+// With a gate, the colours are counted while the rows are still being decoded into the bitmap;
+// a row that never comes is a PictureWriteError.
+tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate = {});
 
 } // namespace TavoUnitGraphics

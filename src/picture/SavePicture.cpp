@@ -30,15 +30,16 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
 
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                   const tRowGate& gate, const tPictureMetadata& keep) {
-    // GIF and BMP need the whole bitmap (the palette; rows from the bottom up).
-    if (gate && (saveType == stGif || saveType == stBmp) && !gate(rgb.height() - 1))
+    // BMP needs the whole bitmap (rows from the bottom up); GIF counts its colours as the rows
+    // come.
+    if (gate && saveType == stBmp && !gate(rgb.height() - 1))
         throw PictureWriteError(QStringLiteral("the picture could not be read"));
     QImage image =
         rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
     if (saveType == stGif) {
         // The transparency switch reaches the writer after the picture and so never applies:
         // the file has no transparent colour.
-        Codecs::WriteGif(std::move(image), out);
+        Codecs::WriteGif(std::move(image), out, gate);
         return;
     }
     tImageFeed rows(image, gate);

@@ -256,10 +256,11 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
         EXPECT_EQ(folder.read(QFileInfo(out).fileName()), folder.read(QFileInfo(expected).fileName()))
             << "type " << int(type);
     }
-    // Cut in the middle of its pixels: a read error, and no file.
+    // Cut in the middle of its pixels: a read error, and no file, also where the writer had begun
+    // on the rows before the decoder failed (GIF counts colours as they come).
     const QByteArray jpeg = folder.read(QStringLiteral("tall.jpg"));
     folder.write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2) + QByteArray(64, '\xFF'));
-    for (std::uint8_t type : {stJpeg, stPng}) {
+    for (std::uint8_t type : {stJpeg, stPng, stGif, stBmp}) {
         const QString out = folder.path(QStringLiteral("cut-out") + QLatin1String(SaveExtensions[type]));
         EXPECT_ANY_THROW(
             ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out, type, settings, title, params));

@@ -356,7 +356,7 @@ constexpr int kRefinements = 6;
 // it (those no farther from the cell's centre than the nearest one plus the cell's diameter).
 class NearestColor {
 public:
-    explicit NearestColor(const std::vector<tRgb>& palette) : palette_(palette), start_(kFineCells + 1) {
+    explicit NearestColor(const std::vector<tRgb>& palette) : start_(kFineCells + 1) {
         std::vector<std::vector<std::uint8_t>> lists(2);
         std::vector<std::vector<std::uint32_t>> counts(2, std::vector<std::uint32_t>());
         const auto fill = [&](int part, int from, int to) {
@@ -387,9 +387,12 @@ public:
         tWorkerThread half([&fill] { fill(1, kFineCells / 2, kFineCells); });
         fill(0, 0, kFineCells / 2);
         half.join();
+        // Each candidate with its colour beside its index: one load a candidate in the search.
         candidates_.reserve(lists[0].size() + lists[1].size());
-        candidates_.insert(candidates_.end(), lists[0].begin(), lists[0].end());
-        candidates_.insert(candidates_.end(), lists[1].begin(), lists[1].end());
+        for (const std::vector<std::uint8_t>& list : lists)
+            for (std::uint8_t i : list)
+                candidates_.push_back(std::uint32_t(i) | std::uint32_t(palette[i].r) << 8 |
+                                      std::uint32_t(palette[i].g) << 16 | std::uint32_t(palette[i].b) << 24);
         std::uint32_t at = 0;
         int f = 0;
         for (int part = 0; part < 2; ++part)
@@ -403,24 +406,25 @@ public:
     std::uint8_t operator()(int r, int g, int b) const {
         const int f = (r >> 2) << 12 | (g >> 2) << 6 | (b >> 2);
         const std::uint32_t from = start_[std::size_t(f)], to = start_[std::size_t(f) + 1];
-        std::uint8_t best = candidates_[from];
+        std::uint8_t best = std::uint8_t(candidates_[from]);
         int bestDistance = 1 << 30;
         for (std::uint32_t k = from; k < to; ++k) {
-            const tRgb& p = palette_[candidates_[k]];
-            const int dr = p.r - r, dg = p.g - g, db = p.b - b;
+            const std::uint32_t c = candidates_[k];
+            const int dr = int((c >> 8) & 0xFF) - r, dg = int((c >> 16) & 0xFF) - g, db = int(c >> 24) - b;
             const int d = dr * dr + dg * dg + db * db;
             if (d < bestDistance) {
                 bestDistance = d;
-                best = candidates_[k];
+                best = std::uint8_t(c);
+                if (d == 0)
+                    break; // nothing nearer; a later one as near would not win
             }
         }
         return best;
     }
 
 private:
-    const std::vector<tRgb>& palette_;
     std::vector<std::uint32_t> start_;
-    std::vector<std::uint8_t> candidates_;
+    std::vector<std::uint32_t> candidates_; // index | r << 8 | g << 16 | b << 24
 };
 
 // Floyd-Steinberg over rows [y0, y1), serpentine, with the carried error damped a little so

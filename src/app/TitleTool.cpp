@@ -166,15 +166,18 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         progress.notify_all();
     });
     std::thread decoder([&] {
+        std::exception_ptr failure;
         try {
             source->decodeInto(topLeft, stride);
         } catch (...) {
-            decodeError = std::current_exception();
+            failure = std::current_exception();
         }
         source.reset(); // the file's bytes go as soon as the pixels are out
         const std::lock_guard lock(mutex);
+        decodeError = failure;
         finished = true;
-        decodedRows = pictureHeight;
+        if (!failure)
+            decodedRows = pictureHeight;
         progress.notify_all();
     });
     struct JoinFirst { // the decoder writes into the canvas: it ends before the canvas goes
@@ -184,13 +187,19 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
                 thread.join();
         }
     } joinFirst{decoder};
+    // The picture's last row counts as there only once the decoder has read the file to its
+    // end: a fault after the pixels (data after them, a missing end) fails the picture before
+    // the writer can finish a file from it.
     const tRowGate rowReady = [&](int row) {
         const int needed = std::min(row - layout.picture.y() + 1, pictureHeight);
         if (needed <= 0)
             return true;
         std::unique_lock lock(mutex);
-        progress.wait(lock, [&] { return decodedRows >= needed || finished; });
-        return !decodeError && decodedRows >= needed;
+        const auto rowsThere = [&] {
+            return needed < pictureHeight && decodedRows >= needed;
+        };
+        progress.wait(lock, [&] { return finished || rowsThere(); });
+        return rowsThere() || (finished && !decodeError);
     };
 
     // GIF and BMP need every row before they start: the writer then takes the canvas over.

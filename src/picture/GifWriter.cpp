@@ -218,10 +218,10 @@ void WriteGifImageData(QIODevice& out, const std::vector<const std::uint8_t*>& r
     {
         // Each part on its own thread, the first on this one; a worker's failure comes back
         // through its join.
-        std::vector<std::unique_ptr<tWorkerThread>> workers;
         const auto encode = [&](std::size_t i) {
             encodePiece(rows, height * i / count, height * (i + 1) / count, width, minCodeSize, parts[i]);
         };
+        std::vector<std::unique_ptr<tWorkerThread>> workers; // joined before encode goes
         for (std::size_t i = 1; i < count; ++i)
             workers.push_back(std::make_unique<tWorkerThread>([&encode, i] { encode(i); }));
         encode(0);

@@ -12,12 +12,14 @@
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -265,6 +267,49 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
         EXPECT_ANY_THROW(
             ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out, type, settings, title, params));
         EXPECT_FALSE(QFileInfo::exists(out));
+    }
+}
+
+// A PNG whose pixels are all sound but whose file goes wrong after them: many text chunks (which
+// take the decoder a while to read through), then a header chunk where none may stand.
+QByteArray pngBadAfterItsPixels(const QByteArray& png) {
+    const auto chunk = [](const QByteArray& type, const QByteArray& data) {
+        QByteArray c;
+        const quint32 length = quint32(data.size());
+        c.append(char(length >> 24))
+            .append(char(length >> 16))
+            .append(char(length >> 8))
+            .append(char(length));
+        const QByteArray body = type + data;
+        c.append(body);
+        const quint32 crc =
+            quint32(crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size())));
+        c.append(char(crc >> 24)).append(char(crc >> 16)).append(char(crc >> 8)).append(char(crc));
+        return c;
+    };
+    const qsizetype iend = png.indexOf("IEND") - 4;
+    QByteArray bad = png.left(iend);
+    for (int i = 0; i < 200000; ++i)
+        bad += chunk("tEXt", QByteArray("Comment\0x", 9));
+    bad += chunk("IHDR", png.mid(16, 13)); // out of place after the pixels: a critical fault
+    return bad + png.mid(iend);
+}
+
+TEST_F(TitleTool, AFaultAfterThePicturesLastRowLeavesNoFileWhateverTheType) {
+    // The writers start on the rows as they come; the last row must wait for the decoder to have
+    // read the whole file, or a file would be finished from a picture that then fails.
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    WritePicture(TestPictures::Photo(64, 48), stPng, tImageParams{}, buffer);
+    folder.write(QStringLiteral("late.png"), pngBadAfterItsPixels(buffer.data()));
+    EXPECT_THROW(LoadPicture(folder.path(QStringLiteral("late.png"))), NotAPicture);
+    for (std::uint8_t type : {stGif, stBmp, stJpeg, stPng}) {
+        const QString out = folder.path(QStringLiteral("late-out") + QLatin1String(SaveExtensions[type]));
+        EXPECT_THROW(ComposeTitledFile(folder.path(QStringLiteral("late.png")), out, type, tTitleSettings{},
+                                       QStringLiteral("Late"), tImageParams{}),
+                     NotAPicture)
+            << "type " << int(type);
+        EXPECT_FALSE(QFileInfo::exists(out)) << "type " << int(type);
     }
 }
 

@@ -320,22 +320,51 @@ void WriteBmp(tRowFeed& feed, QIODevice& out) {
     if (out.write(reinterpret_cast<const char*>(header), sizeof header) != qint64(sizeof header))
         throw PictureWriteError(WriteFailure(out, errno));
 
-    // Rows go out in batches of about a megabyte, blue-green-red and padded to four bytes.
-    const int rowsPerBatch = qMax(1, int((1 << 20) / rowBytes));
+    // Rows go out in batches of about a megabyte, blue-green-red and padded to four bytes. The
+    // file keeps them bottom up; where the device can seek (a file), the rows are still taken
+    // top down, as a decoder makes them, each batch written at its place in the file, so the
+    // picture need not be whole anywhere. Otherwise they are taken from the bottom.
+    const int rowsPerBatch = BmpRowsInFlight(int(width));
     std::vector<uchar> batch(std::size_t(rowBytes) * rowsPerBatch, 0);
-    for (int y = int(height) - 1; y >= 0;) {
-        int rows = 0;
-        for (; rows < rowsPerBatch && y >= 0; ++rows, --y) {
-            uchar* o = batch.data() + std::size_t(rows) * rowBytes;
-            if (!feed.copyRow(y, o))
-                throw PictureWriteError(QStringLiteral("the picture could not be read"));
-            for (quint32 x = 0; x < width; ++x, o += 3)
-                std::swap(o[0], o[2]);
-        }
+    const auto take = [&](int y, int slot) {
+        uchar* o = batch.data() + std::size_t(slot) * rowBytes;
+        if (!feed.copyRow(y, o))
+            throw PictureWriteError(QStringLiteral("the picture could not be read"));
+        for (quint32 x = 0; x < width; ++x, o += 3)
+            std::swap(o[0], o[2]);
+    };
+    const auto put = [&](int rows) {
         const qint64 bytes = qint64(rows) * rowBytes;
         if (out.write(reinterpret_cast<const char*>(batch.data()), bytes) != bytes)
             throw PictureWriteError(WriteFailure(out, errno));
+    };
+    if (out.isSequential()) {
+        for (int y = int(height) - 1; y >= 0;) {
+            int rows = 0;
+            for (; rows < rowsPerBatch && y >= 0; ++rows, --y)
+                take(y, rows);
+            put(rows);
+        }
+        return;
     }
+    const qint64 pixelsAt = out.pos();
+    for (int top = 0; top < int(height);) {
+        const int rows = std::min(rowsPerBatch, int(height) - top);
+        for (int i = 0; i < rows; ++i)
+            take(top + i, rows - 1 - i); // the batch's lowest row first, as the file has them
+        feed.release(top + rows);
+        if (!out.seek(pixelsAt + qint64(height - quint32(top + rows)) * rowBytes))
+            throw PictureWriteError(WriteFailure(out, errno));
+        put(rows);
+        top += rows;
+    }
+    if (!out.seek(pixelsAt + qint64(imageBytes))) // the device's end, for whoever writes on
+        throw PictureWriteError(WriteFailure(out, errno));
+}
+
+int BmpRowsInFlight(int width) {
+    const quint32 rowBytes = (quint32(width) * 3 + 3) & ~3u;
+    return qMax(1, int((1 << 20) / qMax(1u, rowBytes)));
 }
 
 } // namespace TavoUnitGraphics::Codecs

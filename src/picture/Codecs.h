@@ -36,6 +36,10 @@ void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata&
 void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate = {}); // takes the bitmap over
 // Uncompressed 24-bit Windows bitmap.
 void WriteBmp(const QImage& rgb, QIODevice& out);
-void WriteBmp(tRowFeed& rows, QIODevice& out); // reads the rows from the bottom up
+// From a feed: top down into a device that can seek (each batch at its place), else from the
+// bottom up.
+void WriteBmp(tRowFeed& rows, QIODevice& out);
+// The rows the BMP writer holds at once, released top down as it goes.
+int BmpRowsInFlight(int width);
 
 } // namespace TavoUnitGraphics::Codecs

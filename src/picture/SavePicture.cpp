@@ -78,6 +78,8 @@ int RowsHeldWhileWriting(std::uint8_t saveType, int width) {
         return 1;
     case stPng:
         return PngRowsInFlight(width);
+    case stBmp:
+        return Codecs::BmpRowsInFlight(width);
     default:
         return 0; // the whole picture
     }

@@ -31,12 +31,12 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                   const tRowGate& gate = {}, const tPictureMetadata& keep = {});
 
-// The same from a feed of rows (JPEG and PNG read them top down, a few at a time; BMP from the
-// bottom up; GIF collects them all first).
+// The same from a feed of rows (JPEG, PNG and BMP into a file read them top down, a few at a
+// time; GIF collects them all first).
 void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                       const tPictureMetadata& keep = {});
 // How many rows the writer of a type holds at once (released in order from the top): 0 when it
-// needs the whole picture.
+// needs the whole picture (GIF). BMP's count holds for a device that can seek, as files can.
 int RowsHeldWhileWriting(std::uint8_t saveType, int width);
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws

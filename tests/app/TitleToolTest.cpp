@@ -343,11 +343,11 @@ TEST_F(TitleTool, AJpegLargerThanTheInMemoryLimitIsTitledWhenItStreams) {
     const QSize out = PictureSource::open(folder.path(QStringLiteral("huge-out.jpg")))->size();
     EXPECT_EQ(out.width(), huge.width() + 4);
     EXPECT_GT(out.height(), huge.height() + 4); // and the strip
-    // A type that needs the whole titled bitmap is refused before any memory is taken.
-    EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.bmp")), stBmp, settings,
+    // GIF, which needs the whole titled bitmap, is refused before any memory is taken.
+    EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.gif")), stGif, settings,
                                    QStringLiteral("Big"), tImageParams{}),
                  NotAPicture);
-    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("huge-out.bmp"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("huge-out.gif"))));
 }
 
 TEST(TitleToolProgress, FilesDoneRateAndTimeLeft) {

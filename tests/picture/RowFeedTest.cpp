@@ -103,9 +103,10 @@ QByteArray written(const QImage& picture, std::uint8_t type, const tImageParams&
 }
 
 TEST(RowBand, TheWritersMakeTheSameFilesFromAFewRowsAtATimeAsFromTheWholePicture) {
-    // Tall enough for many PNG slices; the band just as large as each writer holds, and one row.
+    // Tall enough for many PNG slices and BMP batches (BMP writes each batch at its place in the
+    // buffer); the band just as large as each writer holds, and one row.
     const QImage picture = TestPictures::Photo(500, 3000);
-    for (std::uint8_t type : {stJpeg, stPng}) {
+    for (std::uint8_t type : {stJpeg, stPng, stBmp}) {
         for (int lead : {1, 64}) {
             tRowBand band(picture.size(), RowsHeldWhileWriting(type, picture.width()) + lead);
             ASSERT_FALSE(band.isWhole());
@@ -119,9 +120,9 @@ TEST(RowBand, TheWritersMakeTheSameFilesFromAFewRowsAtATimeAsFromTheWholePicture
     }
 }
 
-TEST(RowBand, AWholeBandServesTheWritersThatReadFromTheBottom) {
+TEST(RowBand, AWholeBandServesTheWriterThatNeedsTheWholePicture) {
     const QImage picture = TestPictures::Photo(64, 50);
-    for (std::uint8_t type : {stBmp, stGif}) {
+    for (std::uint8_t type : {stGif}) {
         tRowBand band(picture.size(), RowsHeldWhileWriting(type, picture.width()));
         ASSERT_TRUE(band.isWhole());
         QByteArray streamed;

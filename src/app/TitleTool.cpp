@@ -3,6 +3,7 @@
 #include "common/FileDate.h"
 #include "common/NativeName.h"
 #include "common/OneLine.h"
+#include "common/WorkerThread.h"
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
@@ -64,6 +65,26 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
         Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
 }
 
+// The writer runs while the decoder thread fills its rows. Either way the decoder is joined before
+// this returns; when the picture failed, that is the error told (the writer failed only for want
+// of its rows). stopDecoder lets a decoder waiting on the writer go.
+template <typename Write, typename StopDecoder>
+void WriteBesideDecoder(std::thread& decoder, const std::exception_ptr& decodeError, const Write& write,
+                        const StopDecoder& stopDecoder) {
+    try {
+        write();
+    } catch (...) {
+        stopDecoder();
+        decoder.join();
+        if (decodeError)
+            std::rethrow_exception(decodeError);
+        throw;
+    }
+    decoder.join();
+    if (decodeError) // cannot happen once the writer has had every row; kept as a guard
+        std::rethrow_exception(decodeError);
+}
+
 // How far the decoder may run ahead of the writer: half a megabyte of rows, 16 to 64 of them.
 int DecoderLead(int width) {
     return std::clamp(int((512 << 10) / (qint64(width) * 3 + 1)), 16, 64);
@@ -105,18 +126,9 @@ void StreamTitledFile(std::unique_ptr<PictureSource> source, const tTitleDocumen
         }
     } joinFirst{decoder, band};
     tComposedFeed rows = document.composedRowsFor(layout, &band);
-    try {
-        SavePictureRows(rows, saveType, params, target, keep);
-    } catch (...) {
-        band.abandon();
-        decoder.join();
-        if (decodeError)
-            std::rethrow_exception(decodeError); // the picture's fault, not the writer's
-        throw;
-    }
-    decoder.join();
-    if (decodeError) // cannot happen once the writer has had every row; kept as a guard
-        std::rethrow_exception(decodeError);
+    WriteBesideDecoder(
+        decoder, decodeError, [&] { SavePictureRows(rows, saveType, params, target, keep); },
+        [&] { band.abandon(); });
 }
 
 } // namespace
@@ -216,17 +228,9 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     QImage written = saveType == stGif ? QImage(canvas.bits(), canvas.width(), canvas.height(),
                                                 canvas.bytesPerLine(), QImage::Format_RGB888)
                                        : canvas;
-    try {
-        SavePictureFile(std::move(written), saveType, params, target, rowReady, keep);
-    } catch (...) {
-        decoder.join();
-        if (decodeError)
-            std::rethrow_exception(decodeError); // the picture's fault, not the writer's
-        throw;
-    }
-    decoder.join();
-    if (decodeError) // cannot happen once the writer has seen every row; kept as a guard
-        std::rethrow_exception(decodeError);
+    WriteBesideDecoder(
+        decoder, decodeError,
+        [&] { SavePictureFile(std::move(written), saveType, params, target, rowReady, keep); }, [] {});
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -418,9 +422,4 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     if (failed && count > 1)
         std::fprintf(err, "%d of %lld files failed\n", failed, static_cast<long long>(count));
     return failed ? 1 : 0;
-}
-
-int OnlineProcessors() {
-    const long online = ::sysconf(_SC_NPROCESSORS_ONLN);
-    return online > 0 ? int(std::min<long>(online, 256)) : 1;
 }

@@ -14,9 +14,6 @@
 int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
                 std::FILE* err);
 
-// The processors online: how many files -j works on at once unless told.
-int OnlineProcessors();
-
 // The progress display's text: files done of all, the rate and the time left when known.
 QString ProgressLine(qsizetype done, qsizetype total, double seconds);
 

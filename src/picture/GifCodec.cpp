@@ -1,5 +1,6 @@
 // giflib, wrapped once for reading: every call is checked against GIF_OK and its code becomes
-// text here. The writer is our own (GifLzw.h).
+// text here. The writer is our own (GifWriter.h).
+#include "common/WorkerThread.h"
 #include "picture/Codecs.h"
 #include "picture/GifQuantizer.h"
 #include "picture/GifWriter.h"
@@ -8,7 +9,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include <gif_lib.h>
@@ -181,8 +181,7 @@ void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate) {
     const int width = rgb.width(), height = rgb.height();
     const tQuantizedPicture picture = QuantizeForGif(std::move(rgb), gate);
 
-    const int cores = int(std::max(1u, std::min(std::thread::hardware_concurrency(), 8u)));
-    WriteIndexedGif(out, width, height, picture.palette, picture.rows, cores);
+    WriteIndexedGif(out, width, height, picture.palette, picture.rows, PictureWorkers());
 }
 
 } // namespace TavoUnitGraphics::Codecs

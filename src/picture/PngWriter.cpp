@@ -1,5 +1,6 @@
 #include "picture/PngWriter.h"
 
+#include "common/WorkerThread.h"
 #include "picture/DeflateSlice.h"
 #include "picture/PictureErrors.h"
 
@@ -133,12 +134,8 @@ struct Slice {
 // Slices of about half a megabyte of pixels, taken in order by one worker a core. A slice is
 // begun only while fewer than maxAhead() slices stand between it and the last one written: one
 // being compressed on every core, one more finished and waiting for its turn.
-unsigned workerCount() {
-    return std::max(1u, std::min(std::thread::hardware_concurrency(), 8u));
-}
-
 std::size_t maxAhead() {
-    return workerCount() + 1;
+    return std::size_t(PictureWorkers()) + 1;
 }
 
 int rowsPerSlice(int width) {
@@ -267,7 +264,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
             ready.notify_all();
         }
     };
-    const unsigned cores = workerCount();
+    const unsigned cores = unsigned(PictureWorkers());
     std::vector<std::thread> workers;
     for (unsigned i = 1; i < cores && i < slices.size(); ++i)
         workers.emplace_back(work);

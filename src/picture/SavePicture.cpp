@@ -30,10 +30,6 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
 
 void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                   const tRowGate& gate, const tPictureMetadata& keep) {
-    // BMP needs the whole bitmap (rows from the bottom up); GIF counts its colours as the rows
-    // come.
-    if (gate && saveType == stBmp && !gate(rgb.height() - 1))
-        throw PictureWriteError(QStringLiteral("the picture could not be read"));
     QImage image =
         rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
     if (saveType == stGif) {

@@ -214,14 +214,6 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
         return rowsThere() || (finished && !decodeError);
     };
 
-    // GIF and BMP need every row before they start: the writer then takes the canvas over.
-    if (saveType == stBmp) {
-        decoder.join();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
-        SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);
-        return;
-    }
     // GIF counts the colours of the rows as they come and then quantizes in the bitmap's own
     // memory: it gets a view of the canvas, which stays ours (the decoder writes into it until
     // it is joined, whatever the writer does).

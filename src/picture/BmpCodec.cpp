@@ -290,11 +290,6 @@ std::unique_ptr<PictureSource> OpenBmp(QByteArray data) {
     return std::make_unique<BmpSource>(std::move(data));
 }
 
-void WriteBmp(const QImage& rgb, QIODevice& out) {
-    tImageFeed rows(rgb);
-    WriteBmp(rows, out);
-}
-
 void WriteBmp(tRowFeed& feed, QIODevice& out) {
     const quint32 width = quint32(feed.size().width());
     const quint32 height = quint32(feed.size().height());

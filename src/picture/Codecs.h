@@ -23,21 +23,15 @@ std::unique_ptr<PictureSource> OpenBmp(QByteArray data);
 
 // Baseline JFIF, colour, the library's defaults at the given quality (0..100); keep's EXIF and
 // XMP in APP1 markers (each left out when larger than a marker holds).
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate = {},
-               const tPictureMetadata& keep = {});
 void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep = {});
 // 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk; keep's EXIF
 // in an eXIf chunk and its XMP in an iTXt chunk, before the pixels.
-void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate = {},
-              const tPictureMetadata& keep = {});
 void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep = {});
-// GIF87a, one image, at most 256 colours, no extension blocks.
-// With a gate, it starts on the rows as they come (RowGate.h).
+// GIF87a, one image, at most 256 colours, no extension blocks. With a gate, it starts on the
+// rows as they come (RowGate.h).
 void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate = {}); // takes the bitmap over
-// Uncompressed 24-bit Windows bitmap.
-void WriteBmp(const QImage& rgb, QIODevice& out);
-// From a feed: top down into a device that can seek (each batch at its place), else from the
-// bottom up.
+// Uncompressed 24-bit Windows bitmap; the rows taken top down into a device that can seek (each
+// batch written at its place), else from the bottom up.
 void WriteBmp(tRowFeed& rows, QIODevice& out);
 // The rows the BMP writer holds at once, released top down as it goes.
 int BmpRowsInFlight(int width);

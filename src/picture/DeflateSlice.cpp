@@ -80,16 +80,27 @@ void clearFinalBlockFlag(QByteArray& deflated, std::size_t expected, int& unused
     bytes[headerByte] = Bytef(bytes[headerByte] & ~(1u << headerBit));
 }
 
+// One compressor a thread, kept for its next slices: at the high levels one is megabytes.
+libdeflate_compressor* compressorFor(int level) {
+    thread_local tCompressor compressor;
+    thread_local int compressorLevel = -1;
+    if (!compressor || compressorLevel != level) {
+        compressor.reset(libdeflate_alloc_compressor(level));
+        compressorLevel = level;
+        if (!compressor)
+            throw std::bad_alloc();
+    }
+    return compressor.get();
+}
+
 } // namespace
 
 QByteArray DeflateSlice(const unsigned char* data, std::size_t size, int level, bool last) {
-    const tCompressor compressor(libdeflate_alloc_compressor(level));
-    if (!compressor)
-        throw std::bad_alloc();
+    libdeflate_compressor* const compressor = compressorFor(level);
     QByteArray deflated;
-    deflated.resize(qsizetype(libdeflate_deflate_compress_bound(compressor.get(), size)) + 5);
-    const std::size_t made = libdeflate_deflate_compress(compressor.get(), data, size, deflated.data(),
-                                                         std::size_t(deflated.size()));
+    deflated.resize(qsizetype(libdeflate_deflate_compress_bound(compressor, size)) + 5);
+    const std::size_t made =
+        libdeflate_deflate_compress(compressor, data, size, deflated.data(), std::size_t(deflated.size()));
     if (made == 0)
         brokenStream(); // cannot happen with a buffer of the bound's size
     deflated.resize(qsizetype(made));

@@ -425,12 +425,6 @@ std::unique_ptr<PictureSource> OpenJpegFile(std::unique_ptr<QIODevice> file, QBy
     return std::make_unique<JpegSource>(std::move(file), std::move(head));
 }
 
-void WriteJpeg(const QImage& rgb, int quality, QIODevice& out, const tRowGate& gate,
-               const tPictureMetadata& keep) {
-    tImageFeed rows(rgb, gate);
-    WriteJpeg(rows, quality, out, keep);
-}
-
 void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep) {
     // APP1 markers of EXIF and XMP, made here: nothing is built between setjmp and the library.
     constexpr qsizetype kMarkerRoom = 65533;

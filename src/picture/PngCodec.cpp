@@ -270,12 +270,6 @@ std::unique_ptr<PictureSource> OpenPng(QByteArray data) {
     return std::make_unique<PngSource>(std::move(data));
 }
 
-void WritePng(const QImage& rgb, int level, QIODevice& out, const tRowGate& gate,
-              const tPictureMetadata& keep) {
-    tImageFeed rows(rgb, gate);
-    WritePng(rows, level, out, keep);
-}
-
 void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep) {
     WriteRgbPng(rows, qBound(0, level, 9), out, keep);
 }

@@ -96,11 +96,7 @@ QImage tTitleDocument::compose() const {
 
 std::unique_ptr<tTitleDocument::tComposedRows> tTitleDocument::composedRows() const {
     // The preview's look and layout, as compose() uses them.
-    QImage strip = layout_.strip.isEmpty()
-                       ? QImage()
-                       : TavoUnitGraphics::RenderTitleStrip(layout_, shown_, TitleFont(shown_), title_);
-    return std::make_unique<tComposedRows>(layout_, std::move(strip), ColorToRgb(shown_.BorderColor),
-                                           picture_);
+    return std::make_unique<tComposedRows>(layout_, renderStrip(), ColorToRgb(shown_.BorderColor), picture_);
 }
 
 TavoUnitGraphics::tComposedFeed tTitleDocument::composedRowsFor(const tTitleLayout& layout,

@@ -5,6 +5,7 @@
 #include "common/MessageService.h"
 #include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
+#include "picture/CanvasLimits.h"
 #include "picture/TSavePictureDialog.h"
 #include "picture/TavoImageParameters.h"
 #include "picture/TitleDocument.h"
@@ -81,10 +82,16 @@ void tSaveCommand::SaveClick() {
     targetPath_ = chosen;
     saveDialog_->offerName(targetPath_); // the next save offers the same name
 
+    const tTitleDocument& document = window_.document();
+    // A size the type cannot hold is refused in one line before anything is written.
+    if (const auto refusal =
+            CanvasRefusal(document.layout().canvasWidth, document.layout().canvasHeight, saveType_)) {
+        window_.context().messages.ShowMsgBox(*refusal, tMsgKind::Error);
+        return;
+    }
     TavoUnit::TimingHook::Begin("save");
     tWorkModeScope saving(window_, tWorkMode::Saving);
     const tImageParams& params = window_.context().settings.ImageParams;
-    const tTitleDocument& document = window_.document();
     // Rows composed as the writer asks for them, from the document's picture: no titled copy
     // of the whole is made (GIF's quantizer still needs one).
     const auto rows = document.composedRows();

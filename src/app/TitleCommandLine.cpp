@@ -209,11 +209,13 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
             return fail(QStringLiteral("--font needs a name"));
         job.fontName = parser.value(font);
     }
-    if (parser.isSet(size) && !(job.fontSize = integerIn(parser.value(size), 1, 1000)) &&
+    if (parser.isSet(size) &&
+        !(job.fontSize = integerIn(parser.value(size), kMinFontPoints, kMaxFontPoints)) &&
         !(job.fontSizePercent = percentOf(parser.value(size), false)))
         return fail(QStringLiteral("--size takes 1 to 1000 points, or a share of the picture's height "
                                    "such as 3%"));
-    if (parser.isSet(border) && !(job.border = integerIn(parser.value(border), 0, 127)) &&
+    if (parser.isSet(border) &&
+        !(job.border = integerIn(parser.value(border), kMinBorderSize, kMaxBorderSize)) &&
         !(job.borderPercent = percentOf(parser.value(border), true)))
         return fail(QStringLiteral("--border takes 0 to 127 pixels, or a share of the picture's shorter "
                                    "side such as 1%"));

@@ -4,6 +4,7 @@
 #include "common/NativeName.h"
 #include "common/OneLine.h"
 #include "common/WorkerThread.h"
+#include "picture/CanvasLimits.h"
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
@@ -144,6 +145,7 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
     const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, saveType) : tPictureMetadata{};
     const tTitleLayout layout = document.layoutFor(source->size());
+    CheckCanvas(layout, saveType);
     const int held = RowsHeldWhileWriting(saveType, layout.canvas.width());
     if (!layout.picture.isEmpty() && held > 0 && source->decodesInOrder()) {
         StreamTitledFile(std::move(source), document, layout, saveType, params, target, keep, held);
@@ -278,6 +280,9 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
         try {
             ComposeTitledFile(input, target, saveType, settings, job.title, params,
                               {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata});
+        } catch (const CanvasTooLarge& e) {
+            return fail(
+                QStringLiteral("%1: %2").arg(QFileInfo(input).fileName(), QString::fromUtf8(e.what())));
         } catch (const NotAPicture&) {
             return fail(QStringLiteral("Load failed: %1").arg(QFileInfo(input).fileName()));
         } catch (const PictureReadError& e) {

@@ -3,6 +3,7 @@
 #include "picture/PictureSource.h"
 #include "picture/RowFeed.h"
 #include "picture/RowGate.h"
+#include "picture/SaveType.h"
 #include "settings/ImageParams.h"
 
 #include <QIODevice>
@@ -14,11 +15,6 @@
 #include <functional>
 
 namespace TavoUnitGraphics {
-
-// The save dialog's types: 1 GIF, 2 JPEG, 3 BMP, 4 PNG.
-enum tSaveType : std::uint8_t { stGif = 1, stJpeg = 2, stBmp = 3, stPng = 4 };
-
-inline constexpr std::array<const char*, 5> SaveExtensions{"", ".gif", ".jpg", ".bmp", ".png"};
 
 // The chosen name with the type's extension: the text after the last period of the file name
 // is replaced, a name without one (or whose only period starts it) gets the extension added.

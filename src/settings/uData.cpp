@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace uData {
@@ -88,11 +90,15 @@ void tSettingsFile::LoadSettings(tProgramSettings& s, std::uint8_t codePageClass
     t.Color = readInteger(ini, kText, "Color", defaults.Color);
     t.Location = readBool(ini, kText, "Location", defaults.Location != 0) ? 1 : 0;
     t.Name = readString(ini, kText, "Name", defaults.Name);
-    t.Size = readInteger(ini, kText, "Size", defaults.Size);
+    // Held to what the font dialog offers, as the command line's --size is: a size from a
+    // hand-edited file must not make a strip taller than any picture can be.
+    t.Size = std::clamp(readInteger(ini, kText, "Size", defaults.Size), kMinFontPoints, kMaxFontPoints);
     const std::int32_t style = readInteger(ini, kText, "Style", IniValues::encodeStyle(defaults.Style));
 
     t.BorderColor = readInteger(ini, kBorder, "Color", defaults.BorderColor);
-    t.BorderSize = readInteger(ini, kBorder, "Size", defaults.BorderSize);
+    // And the border to the border dialog's 0..127.
+    t.BorderSize =
+        std::clamp(readInteger(ini, kBorder, "Size", defaults.BorderSize), kMinBorderSize, kMaxBorderSize);
 
     if (codePageClass != 1)
         s.Language = false;

@@ -3,10 +3,11 @@
 #include "title/TextMeasure.h"
 
 #include <algorithm>
+#include <limits>
 
 QFont TitleFont(const tTitleSettings& settings) {
     QFont font(settings.Name);
-    font.setPointSize(std::max(1, settings.Size));
+    font.setPointSize(std::clamp(settings.Size, kMinFontPoints, kMaxFontPoints));
     font.setBold(settings.Style.bold);
     font.setItalic(settings.Style.italic);
     font.setUnderline(settings.Style.underline);
@@ -38,7 +39,14 @@ tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QF
     layout.border = b;
     layout.lineHeight = t;
     layout.titleWidth = TavoUnit::TextWidthOf(title.isEmpty() ? QStringLiteral(" ") : title, font);
-    layout.canvas = QSize(p + 2 * b, q + 2 * b + t);
+    layout.canvasWidth = qint64(p) + 2 * qint64(b);
+    layout.canvasHeight = qint64(q) + 2 * qint64(b) + qint64(t);
+    constexpr qint64 kMaxSide = std::numeric_limits<int>::max();
+    if (layout.canvasWidth > kMaxSide || layout.canvasHeight > kMaxSide) {
+        layout.canvas = QSize(0, 0); // nothing of it can be made; the gate says why
+        return layout;
+    }
+    layout.canvas = QSize(int(layout.canvasWidth), int(layout.canvasHeight));
     const bool above = settings.Location == 0;
     layout.strip = QRect(b, above ? b : b + q, p, t);
     layout.picture = QRect(b, above ? b + t : b, p, q);

@@ -15,16 +15,20 @@ struct tTitleLayout {
     int border = 0;     // B
     int lineHeight = 0; // T
     int titleWidth = 0; // TW
-    QSize canvas;       // W x H = (P + 2B) x (Q + 2B + T)
-    QRect picture;      // P x Q
-    QRect strip;        // P x T
-    int textLeft = 0;   // where the title starts inside the strip
+    // W x H = (P + 2B) x (Q + 2B + T), worked out in 64 bits: the writers' gate
+    // (CanvasRefusal) looks at these. canvas is the same size when it fits a QSize, else empty.
+    qint64 canvasWidth = 0;
+    qint64 canvasHeight = 0;
+    QSize canvas;
+    QRect picture;    // P x Q
+    QRect strip;      // P x T
+    int textLeft = 0; // where the title starts inside the strip
 
     friend bool operator==(const tTitleLayout&, const tTitleLayout&) = default;
 };
 
-// The title font of the settings: face, size in points, styles; antialiased, without hinting
-// or sub-pixel tricks, so it draws the same on every screen and headless.
+// The title font of the settings: face, size in points (held to 1..1000), styles; antialiased, without
+// hinting or sub-pixel tricks, so it draws the same on every screen and headless.
 QFont TitleFont(const tTitleSettings& settings);
 
 // The title colour and the strip, border colours of the settings (0x00BBGGRR) as Qt colours.

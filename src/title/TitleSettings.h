@@ -26,3 +26,9 @@ struct tTitleSettings {
 
     friend bool operator==(const tTitleSettings&, const tTitleSettings&) = default;
 };
+
+// What the program offers: the font dialog's sizes and the border dialog's widths. Values from
+// the settings file and the command line are held to them, so no size from outside can make a
+// strip or a border the writers cannot hold.
+inline constexpr std::int32_t kMinFontPoints = 1, kMaxFontPoints = 1000;
+inline constexpr std::int32_t kMinBorderSize = 0, kMaxBorderSize = 127;

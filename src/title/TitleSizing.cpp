@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr int kMinPoints = 1, kMaxPoints = 1000, kMaxBorder = 127;
-
 int lineHeightAt(tTitleSettings settings, int points) {
     settings.Size = points;
     return TavoUnit::LineHeightOf(TitleFont(settings));
@@ -21,13 +19,13 @@ tTitleSettings SizedForPicture(tTitleSettings settings, QSize picture, std::opti
                                std::optional<double> borderPercent) {
     if (borderPercent) {
         const double shorter = std::min(picture.width(), picture.height());
-        settings.BorderSize = std::clamp(int(std::lround(*borderPercent * shorter / 100)), 0, kMaxBorder);
+        settings.BorderSize = std::clamp(int(std::lround(*borderPercent * shorter / 100)), 0, kMaxBorderSize);
     }
     if (linePercent) {
         // The point size whose line comes nearest the wanted height; line heights grow with the
         // size, so the first size that reaches it or the one before.
         const double wanted = *linePercent * picture.height() / 100;
-        int low = kMinPoints, high = kMaxPoints;
+        int low = kMinFontPoints, high = kMaxFontPoints;
         while (low < high) {
             const int mid = (low + high) / 2;
             if (lineHeightAt(settings, mid) >= wanted)
@@ -35,8 +33,8 @@ tTitleSettings SizedForPicture(tTitleSettings settings, QSize picture, std::opti
             else
                 low = mid + 1;
         }
-        if (low > kMinPoints && std::abs(lineHeightAt(settings, low - 1) - wanted) <=
-                                    std::abs(lineHeightAt(settings, low) - wanted))
+        if (low > kMinFontPoints && std::abs(lineHeightAt(settings, low - 1) - wanted) <=
+                                        std::abs(lineHeightAt(settings, low) - wanted))
             --low;
         settings.Size = low;
     }

@@ -674,6 +674,55 @@ TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
     window->SetWorkMode(tWorkMode(6));
 }
 
+// Sizes beyond the dialogs' ranges in the settings file: held to them, every type a valid file;
+// a canvas the chosen type cannot hold: one line in the error box, nothing written.
+TEST_F(MainWindow, SizesBeyondTheirRangesAreHeldAndAnImpossibleCanvasIsRefusedInOneLine) {
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nSize=20000\n[Border]\nSize=2147483647\n");
+    const auto window = open(ini());
+    EXPECT_EQ(settings.Title.Size, kMaxFontPoints);
+    EXPECT_EQ(settings.Title.BorderSize, kMaxBorderSize);
+    const QString source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+    window->openCommand().setOpenChooser([&] { return source; });
+    window->OpenClick();
+    const QSize canvas = window->document().layout().canvas;
+    EXPECT_EQ(canvas.width(), 640 + 2 * kMaxBorderSize);
+    EXPECT_GT(canvas.height(), 480 + 2 * kMaxBorderSize);
+    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()));
+    for (int type = 1; type <= 4; ++type) {
+        const QString name =
+            TavoUnitGraphics::TargetPathFor(folder.path(QStringLiteral("held")), std::uint8_t(type));
+        saveAs(type, name);
+        window->SaveClick();
+        QImage back;
+        ASSERT_NO_THROW(back = TavoUnitGraphics::LoadPicture(name)) << name.toStdString();
+        EXPECT_EQ(back.size(), canvas) << name.toStdString();
+    }
+    EXPECT_TRUE(messages.msgBoxes.empty());
+
+    // 65400 + 2 x 127 pixels is more than a JPEG holds, not more than a PNG does.
+    const QString wide = folder.path(QStringLiteral("wide.png"));
+    TavoUnitGraphics::SavePictureFile(TestPictures::Flat(65400, 2), TavoUnitGraphics::stPng, tImageParams{},
+                                      wide);
+    window->setModified(false);
+    window->openCommand().setOpenChooser([&] { return wide; });
+    window->OpenClick();
+    saveAs(2, folder.path(QStringLiteral("wide.jpg")));
+    window->SaveClick();
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, int(tMsgKind::Error));
+    EXPECT_TRUE(messages.msgBoxes[0].text.startsWith(QStringLiteral("Too large: 65654 x ")) &&
+                messages.msgBoxes[0].text.endsWith(QStringLiteral(" pixels exceeds JPEG's 65500")))
+        << messages.msgBoxes[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("wide.jpg"))));
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+    saveAs(4, folder.path(QStringLiteral("wide.png")) + QStringLiteral("-out.png"));
+    window->SaveClick();
+    EXPECT_EQ(TavoUnitGraphics::PictureSource::open(folder.path(QStringLiteral("wide.png-out.png")))
+                  ->size()
+                  .width(),
+              65654);
+}
+
 } // namespace
 
 namespace {

@@ -1,5 +1,6 @@
 // ornalis-title run as a user would run it, on files made for each test.
 #include "app/TitleTool.h"
+#include "picture/CanvasLimits.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
@@ -343,10 +344,11 @@ TEST_F(TitleTool, AJpegLargerThanTheInMemoryLimitIsTitledWhenItStreams) {
     const QSize out = PictureSource::open(folder.path(QStringLiteral("huge-out.jpg")))->size();
     EXPECT_EQ(out.width(), huge.width() + 4);
     EXPECT_GT(out.height(), huge.height() + 4); // and the strip
-    // GIF, which needs the whole titled bitmap, is refused before any memory is taken.
+    // GIF, which needs the whole titled bitmap, is refused before any memory is taken, for
+    // what it is: the canvas is too large, not the picture unreadable.
     EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.gif")), stGif, settings,
                                    QStringLiteral("Big"), tImageParams{}),
-                 NotAPicture);
+                 CanvasTooLarge);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("huge-out.gif"))));
 }
 
@@ -357,3 +359,51 @@ TEST(TitleToolProgress, FilesDoneRateAndTimeLeft) {
     EXPECT_EQ(ProgressLine(1, 200, 90), QStringLiteral("[1/200] 0.0 files/s, 298:30 left"));
     EXPECT_EQ(ProgressLine(200, 200, 20), QStringLiteral("[200/200] 10 files/s, 0:00 left"));
 }
+
+namespace {
+
+// Sizes the settings file holds beyond what the program offers: held to them, in every type.
+TEST_F(TitleTool, SizesBeyondTheirRangesInTheSettingsFileGiveAValidFileOfEveryType) {
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nSize=20000\n[Border]\nSize=2147483647\n");
+    tTitleSettings held;
+    held.Size = kMaxFontPoints;
+    held.BorderSize = kMaxBorderSize;
+    const tTitleLayout expected = LayoutTitle(QSize(120, 80), held, TitleFont(held), QStringLiteral("Held"));
+    const struct {
+        const char* type;
+        std::uint8_t saveType;
+    } types[] = {{"gif", stGif}, {"jpeg", stJpeg}, {"bmp", stBmp}, {"png", stPng}};
+    for (const auto& t : types) {
+        const QString out = TargetPathFor(QStringLiteral("held"), t.saveType);
+        const Result r =
+            run({QStringLiteral("-t"), QStringLiteral("Held"), QStringLiteral("--type"),
+                 QString::fromLatin1(t.type), QStringLiteral("-o"), out, QStringLiteral("sea.png")});
+        ASSERT_EQ(r.code, 0) << t.type << ": " << r.err.toStdString();
+        QImage back;
+        ASSERT_NO_THROW(back = LoadPicture(folder.path(out))) << t.type;
+        EXPECT_EQ(back.size(), expected.canvas) << t.type;
+        EXPECT_EQ(back.width(), 120 + 2 * kMaxBorderSize);
+    }
+}
+
+// A canvas a type cannot hold is refused in one line naming the file, with nothing written.
+TEST_F(TitleTool, ACanvasOverTheTypesLimitIsRefusedInOneLine) {
+    SavePictureFile(TestPictures::Flat(65400, 2), stPng, tImageParams{},
+                    folder.path(QStringLiteral("wide.png")));
+    folder.write(QStringLiteral("ornalis.ini"), "[Border]\nSize=127\n");
+    const Result refused = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
+                                QStringLiteral("wide.jpg"), QStringLiteral("wide.png")});
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("wide.png: Too large: 65654 x ")) &&
+                refused.err.trimmed().endsWith(QStringLiteral(" pixels exceeds JPEG's 65500")) &&
+                refused.err.count(QLatin1Char('\n')) == 1)
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("wide.jpg"))));
+    // PNG holds it.
+    const Result png = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
+                            QStringLiteral("wide-out.png"), QStringLiteral("wide.png")});
+    ASSERT_EQ(png.code, 0) << png.err.toStdString();
+    EXPECT_EQ(PictureSource::open(folder.path(QStringLiteral("wide-out.png")))->size().width(), 65654);
+}
+
+} // namespace

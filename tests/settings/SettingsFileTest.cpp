@@ -103,6 +103,21 @@ TEST_F(SettingsFile, UnreadableValuesGiveTheirDefaults) {
     EXPECT_EQ(s.Title.BorderSize, d.BorderSize);
 }
 
+TEST_F(SettingsFile, SizesAreHeldToWhatTheDialogsOfferWhenRead) {
+    const struct {
+        const char* fontSize;
+        const char* borderSize;
+        std::int32_t font, border;
+    } cases[] = {{"20000", "2147483647", 1000, 127},  {"1000", "127", 1000, 127}, {"0", "-1", 1, 0},
+                 {"-2147483648", "0x80000000", 1, 0}, {"1", "0", 1, 0},           {"$3E8", "$7F", 1000, 127}};
+    for (const auto& c : cases) {
+        writeIni(QByteArray("[Text]\nSize=") + c.fontSize + "\n[Border]\nSize=" + c.borderSize + "\n");
+        const tProgramSettings s = load();
+        EXPECT_EQ(s.Title.Size, c.font) << c.fontSize;
+        EXPECT_EQ(s.Title.BorderSize, c.border) << c.borderSize;
+    }
+}
+
 TEST_F(SettingsFile, LocationZeroIsAbove) {
     writeIni("[Text]\nLocation=0\n");
     EXPECT_EQ(load().Title.Location, 0);

@@ -6,6 +6,7 @@
 #include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
 #include "picture/CanvasLimits.h"
+#include "picture/SavePicture.h"
 #include "picture/TSavePictureDialog.h"
 #include "picture/TavoImageParameters.h"
 #include "picture/TitleDocument.h"
@@ -84,18 +85,18 @@ void tSaveCommand::SaveClick() {
 
     const tTitleDocument& document = window_.document();
     // A size the type cannot hold is refused in one line before anything is written.
-    if (const auto refusal =
-            CanvasRefusal(document.layout().canvasWidth, document.layout().canvasHeight, saveType_)) {
+    const tTitleLayout& layout = document.layout();
+    if (const auto refusal = CanvasRefusal(layout.canvasWidth, layout.canvasHeight, saveType_)) {
         window_.context().messages.ShowMsgBox(*refusal, tMsgKind::Error);
         return;
     }
     TavoUnit::TimingHook::Begin("save");
     tWorkModeScope saving(window_, tWorkMode::Saving);
     const tImageParams& params = window_.context().settings.ImageParams;
-    // Rows composed as the writer asks for them, from the document's picture: no titled copy
-    // of the whole is made (GIF's quantizer still needs one).
-    const auto rows = document.composedRows();
-    SavePictureRows(rows->rows, saveType_, params, targetPath_);
+    // The rows are composed from the document's picture as the writer asks for them: no titled
+    // copy of the whole is made (GIF's quantizer makes one).
+    tImageFeed picture(document.picture());
+    SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_);
     TavoUnit::TimingHook::End("save");
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))

@@ -5,10 +5,10 @@
 #include "common/OneLine.h"
 #include "common/WorkerThread.h"
 #include "picture/CanvasLimits.h"
+#include "picture/DecodedRows.h"
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/RowBand.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"
 #include "title/TitleLayout.h"
@@ -66,165 +66,25 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
         Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
 }
 
-// The writer runs while the decoder thread fills its rows. Either way the decoder is joined before
-// this returns; when the picture failed, that is the error told (the writer failed only for want
-// of its rows). stopDecoder lets a decoder waiting on the writer go.
-template <typename Write, typename StopDecoder>
-void WriteBesideDecoder(std::thread& decoder, const std::exception_ptr& decodeError, const Write& write,
-                        const StopDecoder& stopDecoder) {
-    try {
-        write();
-    } catch (...) {
-        stopDecoder();
-        decoder.join();
-        if (decodeError)
-            std::rethrow_exception(decodeError);
-        throw;
-    }
-    decoder.join();
-    if (decodeError) // cannot happen once the writer has had every row; kept as a guard
-        std::rethrow_exception(decodeError);
-}
-
-// How far the decoder may run ahead of the writer: half a megabyte of rows, 16 to 64 of them.
-int DecoderLead(int width) {
-    return std::clamp(int((512 << 10) / (qint64(width) * 3 + 1)), 16, 64);
-}
-
-// Rows from the decoder through the composition to the writer without the picture in memory:
-// the decoder on one core fills a band of a few rows, the writer on the others (their own
-// threads for PNG) takes them as they come and releases them for reuse.
-void StreamTitledFile(std::unique_ptr<PictureSource> source, const tTitleDocument& document,
-                      const tTitleLayout& layout, std::uint8_t saveType, const tImageParams& params,
-                      const QString& target, const tPictureMetadata& keep, int held) {
-    tRowBand band(source->size(), held + DecoderLead(source->size().width()));
-    std::exception_ptr decodeError;
-    std::thread decoder([&] {
-        bool ok = false;
-        bool stoppedByWriter = false; // then the writer's error is the one to tell
-        try {
-            source->decodeRows([&](int y) {
-                uchar* row = band.rowForDecoding(y);
-                stoppedByWriter = row == nullptr;
-                return row;
-            });
-            ok = true;
-        } catch (...) {
-            if (!stoppedByWriter)
-                decodeError = std::current_exception();
-        }
-        source.reset(); // the file's bytes go as soon as the pixels are out
-        band.finish(ok);
-    });
-    struct JoinFirst { // the decoder writes into the band: it ends before the band goes
-        std::thread& thread;
-        tRowBand& band;
-        ~JoinFirst() {
-            if (thread.joinable()) {
-                band.abandon();
-                thread.join();
-            }
-        }
-    } joinFirst{decoder, band};
-    tComposedFeed rows = document.composedRowsFor(layout, &band);
-    WriteBesideDecoder(
-        decoder, decodeError, [&] { SavePictureRows(rows, saveType, params, target, keep); },
-        [&] { band.abandon(); });
-}
-
 } // namespace
 
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                        const tTitleSettings& settings, const QString& title, const tImageParams& params,
                        const tPictureTitling& titling) {
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
-    // The same document the window saves from, with the picture decoded straight into its place.
+    // The same document the window saves from, composed for this picture's size.
     tTitleSettings look =
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
     document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
     const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, saveType) : tPictureMetadata{};
-    const tTitleLayout layout = document.layoutFor(source->size());
-    CheckCanvas(layout, saveType);
-    const int held = RowsHeldWhileWriting(saveType, layout.canvas.width());
-    if (!layout.picture.isEmpty() && held > 0 && source->decodesInOrder()) {
-        StreamTitledFile(std::move(source), document, layout, saveType, params, target, keep, held);
-        return;
-    }
-    // Otherwise the titled picture is made whole in memory, within the window's limit.
-    if (PixelBufferTooLarge(layout.canvas.width(), layout.canvas.height()))
-        throw NotAPicture(QStringLiteral("%1 x %2 is too large with its title and border (as %3; JPEG or PNG "
-                                         "from an upright JPEG has no such limit)")
-                              .arg(layout.canvas.width())
-                              .arg(layout.canvas.height())
-                              .arg(QString::fromLatin1(SaveExtensions[saveType] + 1).toUpper()));
-    QImage canvas = document.composeFrame(layout);
-    if (layout.picture.isEmpty()) {
-        SavePictureFile(std::move(canvas), saveType, params, target, {}, keep);
-        return;
-    }
-
-    // The picture is decoded on one core straight into its place while the writer, on the
-    // other, encodes every row as soon as it is there.
-    uchar* topLeft = canvas.scanLine(layout.picture.y()) + std::size_t(layout.picture.x()) * 3;
-    const qsizetype stride = canvas.bytesPerLine();
-    const int pictureHeight = layout.picture.height();
-    std::mutex mutex;
-    std::condition_variable progress;
-    int decodedRows = 0;
-    bool finished = false;
-    std::exception_ptr decodeError;
-    source->setRowsDone([&](int rows) {
-        const std::lock_guard lock(mutex);
-        decodedRows = rows;
-        progress.notify_all();
-    });
-    std::thread decoder([&] {
-        std::exception_ptr failure;
-        try {
-            source->decodeInto(topLeft, stride);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        source.reset(); // the file's bytes go as soon as the pixels are out
-        const std::lock_guard lock(mutex);
-        decodeError = failure;
-        finished = true;
-        if (!failure)
-            decodedRows = pictureHeight;
-        progress.notify_all();
-    });
-    struct JoinFirst { // the decoder writes into the canvas: it ends before the canvas goes
-        std::thread& thread;
-        ~JoinFirst() {
-            if (thread.joinable())
-                thread.join();
-        }
-    } joinFirst{decoder};
-    // The picture's last row counts as there only once the decoder has read the file to its
-    // end: a fault after the pixels (data after them, a missing end) fails the picture before
-    // the writer can finish a file from it.
-    const tRowGate rowReady = [&](int row) {
-        const int needed = std::min(row - layout.picture.y() + 1, pictureHeight);
-        if (needed <= 0)
-            return true;
-        std::unique_lock lock(mutex);
-        const auto rowsThere = [&] {
-            return needed < pictureHeight && decodedRows >= needed;
-        };
-        progress.wait(lock, [&] { return finished || rowsThere(); });
-        return rowsThere() || (finished && !decodeError);
-    };
-
-    // GIF counts the colours of the rows as they come and then quantizes in the bitmap's own
-    // memory: it gets a view of the canvas, which stays ours (the decoder writes into it until
-    // it is joined, whatever the writer does).
-    QImage written = saveType == stGif ? QImage(canvas.bits(), canvas.width(), canvas.height(),
-                                                canvas.bytesPerLine(), QImage::Format_RGB888)
-                                       : canvas;
-    WriteBesideDecoder(
-        decoder, decodeError,
-        [&] { SavePictureFile(std::move(written), saveType, params, target, rowReady, keep); }, [] {});
+    const tTitleComposition composition = document.compositionFor(source->size());
+    // Refused before the picture is decoded; the road checks it again.
+    CheckCanvas(composition.layout, saveType);
+    // The picture is decoded on one core as the writer, on the others, takes its rows.
+    tDecodedRows picture(std::move(source),
+                         RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
+    SaveTitledPicture(picture, composition, saveType, params, target, keep);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {

@@ -2,7 +2,6 @@
 
 #include "picture/PictureSource.h"
 #include "picture/RowFeed.h"
-#include "picture/RowGate.h"
 #include "settings/ImageParams.h"
 
 #include <QIODevice>
@@ -11,7 +10,7 @@
 #include <memory>
 
 // The codec libraries, each wrapped once: its readers make PictureSources, its writers take the
-// composed RGB888 bitmap. Errors leave through NotAPicture / PictureWriteError only.
+// composed RGB888 rows from a feed. Errors leave through NotAPicture / PictureWriteError only.
 namespace TavoUnitGraphics::Codecs {
 
 std::unique_ptr<PictureSource> OpenJpeg(QByteArray data);
@@ -27,9 +26,9 @@ void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetada
 // 8 bits per channel RGB, not interlaced, zlib level 0..9, no transparency chunk; keep's EXIF
 // in an eXIf chunk and its XMP in an iTXt chunk, before the pixels.
 void WritePng(tRowFeed& rows, int level, QIODevice& out, const tPictureMetadata& keep = {});
-// GIF87a, one image, at most 256 colours, no extension blocks. With a gate, it starts on the
-// rows as they come (RowGate.h).
-void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate = {}); // takes the bitmap over
+// GIF87a, one image, at most 256 colours, no extension blocks; the rows collected into one bitmap
+// (within the in-memory limit), their colours counted as they come.
+void WriteGif(tRowFeed& rows, QIODevice& out);
 // Uncompressed 24-bit Windows bitmap; the rows taken top down into a device that can seek (each
 // batch written at its place), else from the bottom up.
 void WriteBmp(tRowFeed& rows, QIODevice& out);

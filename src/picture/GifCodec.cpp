@@ -5,10 +5,12 @@
 #include "picture/GifQuantizer.h"
 #include "picture/GifWriter.h"
 #include "picture/PictureErrors.h"
+#include "picture/PictureMemory.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <vector>
 
 #include <gif_lib.h>
@@ -172,15 +174,39 @@ std::unique_ptr<PictureSource> OpenGif(QByteArray data) {
     return std::make_unique<GifSource>(std::move(data));
 }
 
-void WriteGif(QImage rgb, QIODevice& out, const tRowGate& gate) {
-    Q_ASSERT(rgb.format() == QImage::Format_RGB888);
-    if (rgb.width() > 65535 || rgb.height() > 65535)
-        throw PictureWriteError(QStringLiteral("GIF: a picture of %1 x %2 is larger than a GIF can hold")
-                                    .arg(rgb.width())
-                                    .arg(rgb.height()));
-    const int width = rgb.width(), height = rgb.height();
-    const tQuantizedPicture picture = QuantizeForGif(std::move(rgb), gate);
-
+void WriteGif(tRowFeed& rows, QIODevice& out) {
+    const int width = rows.size().width(), height = rows.size().height();
+    if (width > 65535 || height > 65535)
+        throw PictureWriteError(
+            QStringLiteral("GIF: a picture of %1 x %2 is larger than a GIF can hold").arg(width).arg(height));
+    if (PixelBufferTooLarge(width, height))
+        throw PictureWriteError(
+            QStringLiteral("GIF: %1 x %2 is too large to be made whole").arg(width).arg(height));
+    // The quantizer works in one bitmap of the whole, made here. It counts the colours of the
+    // rows while they are still coming: each of its passes asks for a row through the gate, and
+    // the first to ask for it copies it from the feed (waiting for it there) and lets the feed
+    // reuse its memory.
+    QImage bitmap = NewRgbImage(rows.size());
+    if (bitmap.isNull())
+        throw PictureWriteError(
+            QStringLiteral("not enough memory for a picture of %1 x %2").arg(width).arg(height));
+    uchar* const base = bitmap.bits(); // plain arithmetic: no QImage access from several threads
+    const qsizetype stride = bitmap.bytesPerLine();
+    std::mutex mutex;
+    int copied = 0;
+    bool failed = false;
+    const tRowGate pull = [&](int y) {
+        const std::lock_guard lock(mutex);
+        while (copied <= y && !failed) {
+            if (!rows.copyRow(copied, base + qsizetype(copied) * stride)) {
+                failed = true;
+                break;
+            }
+            rows.release(++copied);
+        }
+        return !failed;
+    };
+    const tQuantizedPicture picture = QuantizeForGif(std::move(bitmap), pull);
     WriteIndexedGif(out, width, height, picture.palette, picture.rows, PictureWorkers());
 }
 

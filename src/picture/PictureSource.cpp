@@ -4,13 +4,16 @@
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
+#include "picture/RowBand.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 #include <fcntl.h>
@@ -37,6 +40,35 @@ std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray& data, t
 
 void PictureSource::decodeRows(const tRowTarget&) {
     throw std::logic_error("this decoder needs the whole picture's bitmap");
+}
+
+void PictureSource::reportRows(int rows) const {
+    // The last row counts as there only once the decoder has read its file to the end (the
+    // band is finished then): a fault after the pixels fails the picture before a writer can
+    // finish a file from it.
+    if (band_)
+        band_->rowsDone(std::min(rows, size_.height() - 1));
+}
+
+void PictureSource::decode(tRowBand& band) {
+    Q_ASSERT(band.size() == size_);
+    struct Attach {
+        tRowBand*& slot;
+        ~Attach() { slot = nullptr; }
+    } attach{band_ = &band};
+    try {
+        if (decodesInOrder()) {
+            decodeRows([&band](int y) { return band.rowForDecoding(y); });
+        } else {
+            if (!band.isWhole())
+                throw std::logic_error("this decoder needs the whole picture's bitmap");
+            decodeInto(band.whole(), band.stride());
+        }
+    } catch (...) {
+        band.finish(false);
+        throw;
+    }
+    band.finish(true);
 }
 
 std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
@@ -89,17 +121,26 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     return fromData(data, format);
 }
 
+QImage DecodeWhole(PictureSource& source) {
+    if (PixelBufferTooLarge(source.size().width(), source.size().height()))
+        throw NotAPicture(
+            QStringLiteral("%1 x %2 is too large").arg(source.size().width()).arg(source.size().height()));
+    std::optional<tRowBand> band;
+    try {
+        band.emplace(source.size(), 0);
+    } catch (const PictureWriteError&) {
+        throw NotAPicture(QStringLiteral("not enough memory for the picture"));
+    }
+    {
+        const tPagesMadeReady ready(band->bitmap()); // while the rows are decoded into it
+        source.decode(*band);
+    }
+    return std::move(band->bitmap());
+}
+
 QImage LoadPicture(const QString& path) {
     const std::unique_ptr<PictureSource> source = PictureSource::open(path);
-    if (PixelBufferTooLarge(source->size().width(), source->size().height()))
-        throw NotAPicture(
-            QStringLiteral("%1 x %2 is too large").arg(source->size().width()).arg(source->size().height()));
-    QImage image = NewRgbImage(source->size());
-    if (image.isNull())
-        throw NotAPicture(QStringLiteral("not enough memory for the picture"));
-    const tPagesMadeReady ready(image); // while the rows are decoded into it
-    source->decodeInto(image.bits(), image.bytesPerLine());
-    return image;
+    return DecodeWhole(*source);
 }
 
 } // namespace TavoUnitGraphics

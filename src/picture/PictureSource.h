@@ -12,6 +12,8 @@
 
 namespace TavoUnitGraphics {
 
+class tRowBand;
+
 // What a picture file carries besides its pixels, as found (empty where it has none): EXIF as a
 // TIFF structure, an XMP packet, and the ICC profile the pixels were converted from.
 struct tPictureMetadata {
@@ -31,19 +33,14 @@ public:
     QSize size() const { return size_; }
     const tPictureMetadata& metadata() const { return metadata_; }
 
-    // Fills size().height() rows of size().width() RGB pixels starting at rgb, rows stride
-    // bytes apart. Throws NotAPicture on damaged data.
-    virtual void decodeInto(uchar* rgb, qsizetype stride) = 0;
-
-    // Some decoders can hand the rows out one at a time, top down, each finished before the
-    // next is asked for, with no bitmap of the picture's size of their own: then rowAt(y) says
-    // where row y goes (it may wait for room), and a null place stops the decoding (NotAPicture).
-    using tRowTarget = std::function<uchar*(int y)>;
+    // Decodes the picture into a band of rows (RowBand.h), the one way the pixels leave a
+    // decoder: a decoder that hands its rows out in order fills a band of any height, one that
+    // needs the picture in one piece wants a whole band and says how far it is as it goes. The
+    // band is finished either way: with every row, or failed. Throws NotAPicture on damaged
+    // data (and when the decoder was stopped because the band was abandoned).
+    void decode(tRowBand& band);
+    // Whether a band of a few rows will do (decodesInOrder), or it must hold the whole picture.
     virtual bool decodesInOrder() const { return false; }
-    virtual void decodeRows(const tRowTarget& rowAt);
-    // Called with the number of finished rows (from the top) while decodeInto works, where the
-    // decoder can tell; so a writer may start on the first rows before the last are decoded.
-    void setRowsDone(std::function<void(int)> rowsDone) { rowsDone_ = std::move(rowsDone); }
 
     // Reads the file and its header. Throws PictureReadError when the file cannot be read and
     // NotAPicture when it holds no acceptable picture. The decoder is chosen by the extension;
@@ -54,17 +51,25 @@ public:
     static std::unique_ptr<PictureSource> fromData(const QByteArray& data, tPictureFormat format);
 
 protected:
-    void reportRows(int rows) const {
-        if (rowsDone_)
-            rowsDone_(rows);
-    }
+    // Fills size().height() rows of size().width() RGB pixels starting at rgb, rows stride
+    // bytes apart, reporting the finished rows (from the top) where it can tell.
+    virtual void decodeInto(uchar* rgb, qsizetype stride) = 0;
+    // For decoders that decode in order: each row into the place rowAt(y) gives, top down, each
+    // finished before the next is asked for; rowAt may wait for room, and a null place stops the
+    // decoding (NotAPicture).
+    using tRowTarget = std::function<uchar*(int y)>;
+    virtual void decodeRows(const tRowTarget& rowAt);
+    void reportRows(int rows) const;
 
     QSize size_;
     tPictureMetadata metadata_;
-    std::function<void(int)> rowsDone_;
+
+private:
+    tRowBand* band_ = nullptr; // while decode() runs
 };
 
-// The whole picture as an RGB888 image (what the preview shows).
+// The whole picture as an RGB888 image (what the preview shows), within the in-memory limit.
+QImage DecodeWhole(PictureSource& source);
 QImage LoadPicture(const QString& path);
 
 } // namespace TavoUnitGraphics

@@ -47,7 +47,13 @@ uchar* tRowBand::rowForDecoding(int y) {
         changed_.notify_all();
     }
     changed_.wait(lock, [&] { return y < released_ + capacity_ || abandoned_; });
+    stopped_ = stopped_ || abandoned_;
     return abandoned_ ? nullptr : slot(y);
+}
+
+bool tRowBand::stoppedTheDecoder() const {
+    const std::lock_guard lock(mutex_);
+    return stopped_;
 }
 
 void tRowBand::rowsDone(int rows) {

@@ -9,8 +9,8 @@ namespace TavoUnitGraphics {
 
 // The rows of a picture passed from a decoder on one thread to a writer on others through a band
 // of `capacity` rows reused from the top down: the decoder waits while the band is full, the
-// writer while its row is not decoded yet. A band at least as tall as the picture is one bitmap
-// (whole()), for decoders that need the picture in one piece or writers that read it bottom up.
+// writer while its row is not decoded yet. A band as tall as the picture is one bitmap (whole()),
+// for decoders that need the picture in one piece, and for the window, which keeps it.
 class tRowBand final : public tRowFeed {
 public:
     // A capacity of 0 is the whole picture. Throws PictureWriteError when there is no memory.
@@ -29,10 +29,15 @@ public:
     void finish(bool ok);
     // The writer has given up: the decoder's waits end, and the writer's.
     void abandon() override;
+    // The decoder stopped because the writer gave up (rowForDecoding said null): its error is
+    // not the one to tell.
+    bool stoppedTheDecoder() const;
 
     bool isWhole() const { return capacity_ >= size_.height(); }
     uchar* whole() { return base_; }
     qsizetype stride() const { return stride_; }
+    // A whole band's bitmap (the decoded picture once the decoder has finished).
+    QImage& bitmap() { return rows_; }
 
 private:
     // Plain arithmetic: QImage::scanLine would touch the image's shared state from every thread.
@@ -43,12 +48,13 @@ private:
     QImage rows_; // capacity_ rows of the picture's width
     uchar* base_ = nullptr;
     qsizetype stride_ = 0;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     std::condition_variable changed_;
     int done_ = 0;     // rows finished by the decoder
     int released_ = 0; // rows the writer needs no more
     bool failed_ = false;
     bool abandoned_ = false;
+    bool stopped_ = false;
 };
 
 } // namespace TavoUnitGraphics

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "picture/RowGate.h"
-#include "title/TitleLayout.h"
+#include "picture/Composition.h"
 
 #include <QImage>
 #include <QSize>
@@ -9,9 +8,9 @@
 namespace TavoUnitGraphics {
 
 // Where a writer takes the rows of an RGB888 picture from, top to bottom as far as it can: a
-// bitmap in memory, the composition of a picture with its border and title strip made row by
-// row, or a band of rows a decoder fills while the writer empties it. Several threads may ask
-// for rows at once.
+// bitmap in memory, a band of rows a decoder fills while the writer empties it, or the
+// composition of either with its border and title strip, made row by row. Several threads may
+// ask for rows at once.
 class tRowFeed {
 public:
     virtual ~tRowFeed() = default;
@@ -23,41 +22,36 @@ public:
     virtual void release(int /*y*/) {}
     // The writer gives up: rows still waited for are not coming (copyRow says false).
     virtual void abandon() {}
+    // The writer is done with the rows. A feed with work of its own (a decoder) ends it here and
+    // throws what went wrong there: when the writer failed for want of rows, that is the error.
+    virtual void endWriting() {}
 };
 
-// An RGB888 bitmap in memory; with a gate, each row is waited for before it is read.
+// An RGB888 bitmap in memory.
 class tImageFeed final : public tRowFeed {
 public:
-    explicit tImageFeed(const QImage& rgb, tRowGate gate = {});
+    explicit tImageFeed(const QImage& rgb);
     QSize size() const override { return rgb_.size(); }
     bool copyRow(int y, uchar* out) override;
 
 private:
     const QImage& rgb_;
-    tRowGate gate_;
 };
 
-// The titled picture row by row: the border colour round everything, the title strip (an RGB888
-// bitmap of the layout's strip size) in its place, and the picture's rows from their own feed.
-// Nothing of the size of the whole is made.
+// The titled picture row by row: the composition's border and strip round the picture's rows
+// from their own feed. Nothing of the size of the whole is made.
 class tComposedFeed final : public tRowFeed {
 public:
-    tComposedFeed(const tTitleLayout& layout, QImage strip, QRgb borderColor, tRowFeed* picture);
-    QSize size() const override { return layout_.canvas; }
+    tComposedFeed(const tTitleComposition& composition, tRowFeed* picture);
+    QSize size() const override { return composition_.layout.canvas; }
     bool copyRow(int y, uchar* out) override;
     void release(int y) override;
     void abandon() override;
+    void endWriting() override;
 
 private:
-    tTitleLayout layout_;
-    QImage strip_;
-    uchar border_[3];
+    tTitleComposition composition_;
     tRowFeed* picture_; // not owned; none when the layout has no picture
 };
-
-// Every row of a feed in one bitmap (for the writers that need the whole at once). A null image
-// when there is no memory; throws PictureWriteError when a row never comes or the bitmap would be
-// over the in-memory limit.
-QImage CollectRows(tRowFeed& feed);
 
 } // namespace TavoUnitGraphics

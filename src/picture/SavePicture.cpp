@@ -1,6 +1,7 @@
 #include "picture/SavePicture.h"
 
 #include "common/NativeName.h"
+#include "picture/CanvasLimits.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PngWriter.h"
@@ -28,32 +29,14 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
     return chosen + extension;
 }
 
-void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-                  const tRowGate& gate, const tPictureMetadata& keep) {
-    QImage image =
-        rgb.format() == QImage::Format_RGB888 ? std::move(rgb) : rgb.convertToFormat(QImage::Format_RGB888);
-    if (saveType == stGif) {
-        // The transparency switch reaches the writer after the picture and so never applies:
-        // the file has no transparent colour.
-        Codecs::WriteGif(std::move(image), out, gate);
-        return;
-    }
-    tImageFeed rows(image, gate);
-    WritePictureRows(rows, saveType, params, out, keep);
-}
-
 void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                       const tPictureMetadata& keep) {
     switch (saveType) {
-    case stGif: { // the quantizer works in the whole bitmap's memory
-        QImage whole = CollectRows(rows);
-        if (whole.isNull())
-            throw PictureWriteError(QStringLiteral("not enough memory for a picture of %1 x %2")
-                                        .arg(rows.size().width())
-                                        .arg(rows.size().height()));
-        Codecs::WriteGif(std::move(whole), out);
+    case stGif:
+        // The transparency switch reaches the writer after the picture and so never applies:
+        // the file has no transparent colour.
+        Codecs::WriteGif(rows, out);
         break;
-    }
     case stJpeg:
         Codecs::WriteJpeg(rows, params.JPG_Quality, out, keep);
         break;
@@ -77,7 +60,7 @@ int RowsHeldWhileWriting(std::uint8_t saveType, int width) {
     case stBmp:
         return Codecs::BmpRowsInFlight(width);
     default:
-        return 0; // the whole picture
+        return 1; // GIF copies each row into its own bitmap as it comes
     }
 }
 
@@ -128,16 +111,26 @@ void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write) {
         throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
 }
 
-void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                     const tRowGate& gate, const tPictureMetadata& keep) {
-    SaveThroughTemporaryFile(
-        target, [&](QIODevice& out) { WritePicture(std::move(rgb), saveType, params, out, gate, keep); });
-}
-
 void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,
                      const tPictureMetadata& keep) {
     SaveThroughTemporaryFile(target,
                              [&](QIODevice& out) { WritePictureRows(rows, saveType, params, out, keep); });
+}
+
+void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
+                       const tImageParams& params, const QString& target, const tPictureMetadata& keep) {
+    CheckCanvas(composition.layout, saveType);
+    tComposedFeed rows(composition, &picture);
+    SaveThroughTemporaryFile(target, [&](QIODevice& out) {
+        try {
+            WritePictureRows(rows, saveType, params, out, keep);
+        } catch (...) {
+            rows.abandon();
+            rows.endWriting(); // the picture's own error, where it had one, is the one to tell
+            throw;
+        }
+        rows.endWriting(); // before the file takes the target's place
+    });
 }
 
 } // namespace TavoUnitGraphics

@@ -2,12 +2,10 @@
 
 #include "picture/PictureSource.h"
 #include "picture/RowFeed.h"
-#include "picture/RowGate.h"
 #include "picture/SaveType.h"
 #include "settings/ImageParams.h"
 
 #include <QIODevice>
-#include <QImage>
 #include <QString>
 
 #include <array>
@@ -20,27 +18,28 @@ namespace TavoUnitGraphics {
 // is replaced, a name without one (or whose only period starts it) gets the extension added.
 QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
 
-// Encodes the composed RGB888 bitmap. Throws PictureWriteError.
-// The bitmap is taken by value: pass it with std::move when it is not needed afterwards, and a
-// GIF is made in its memory.
-// keep: EXIF and XMP for a JPEG or PNG file; GIF and BMP files carry none.
-void WritePicture(QImage rgb, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-                  const tRowGate& gate = {}, const tPictureMetadata& keep = {});
-
-// The same from a feed of rows (JPEG, PNG and BMP into a file read them top down, a few at a
-// time; GIF collects them all first).
+// The one writer entry: the rows of a feed, top down, as a file of the type (GIF collects them
+// into one bitmap as they come; JPEG, PNG and BMP into a file take a few at a time). Throws
+// PictureWriteError. keep: EXIF and XMP for a JPEG or PNG file; GIF and BMP files carry none.
 void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                       const tPictureMetadata& keep = {});
-// How many rows the writer of a type holds at once (released in order from the top): 0 when it
-// needs the whole picture (GIF). BMP's count holds for a device that can seek, as files can.
+// How many rows the writer of a type holds at once (released in order from the top). BMP's count
+// holds for a device that can seek, as files can.
 int RowsHeldWhileWriting(std::uint8_t saveType, int width);
 // Writes the file through a temporary file in its folder, renamed over the target only when
 // complete: a failure leaves an existing file as it was and no partial file. Throws
 // PictureWriteError.
-void SavePictureFile(QImage rgb, std::uint8_t saveType, const tImageParams& params, const QString& target,
-                     const tRowGate& gate = {}, const tPictureMetadata& keep = {});
 void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,
                      const tPictureMetadata& keep = {});
+
+// The one road of a titled picture to its file, for the window (its picture in memory, an
+// tImageFeed) and ornalis-title (a tDecodedRows) alike: the size checked (CanvasRefusal, throws
+// CanvasTooLarge), the picture's rows composed with border and strip as the writer asks for
+// them, the file written through a temporary file. When the picture's rows failed, that is the
+// error thrown, not the writer's.
+void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
+                       const tImageParams& params, const QString& target, const tPictureMetadata& keep = {});
+
 // What both are made of: write(file) writes the contents into a temporary file in the target's
 // folder, which becomes the target only once write has returned.
 using tFileWriter = std::function<void(QIODevice&)>;

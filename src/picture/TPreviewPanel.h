@@ -1,13 +1,12 @@
 #pragma once
 
-#include <QImage>
 #include <QWidget>
 
 class tTitleDocument;
 
-// The border panel of the preview: the border colour round everything, the picture at its
-// natural size and the title strip, each drawn from the very pieces the saved picture is made
-// of, so what the user sees is the file pixel for pixel. It shows a document it does not own.
+// The border panel of the preview: the composed picture at its natural size, each part that
+// needs painting made by the very code that makes the saved file's rows, so what the user sees
+// is the file pixel for pixel. It shows a document it does not own.
 class TPreviewPanel : public QWidget {
     Q_OBJECT
 public:
@@ -18,8 +17,6 @@ protected:
 
 private:
     void followLayout();
-    void followStrip();
 
     const tTitleDocument& document_;
-    QImage strip_; // drawn once per change, not once per paint
 };

@@ -45,9 +45,15 @@ void tTitleDocument::restyleStrip() {
 }
 
 void tTitleDocument::placeTitle() {
-    layout_.textLeft =
-        TavoUnit::AlignedTextLeft(title_, shown_.Alignment, layout_.strip.width(), TitleFont(shown_));
+    tTitleLayout& layout = composition_.layout;
+    layout.textLeft =
+        TavoUnit::AlignedTextLeft(title_, shown_.Alignment, layout.strip.width(), TitleFont(shown_));
+    drawStrip();
     emit stripChanged();
+}
+
+void tTitleDocument::drawStrip() {
+    composition_ = TavoUnitGraphics::ComposeTitle(composition_.layout, shown_, TitleFont(shown_), title_);
 }
 
 void tTitleDocument::setLocation(std::uint8_t location) {
@@ -72,36 +78,12 @@ void tTitleDocument::resetLook() {
 
 void tTitleDocument::layOut() {
     shown_ = look_;
-    layout_ = layoutFor(picture_.size());
+    composition_.layout = LayoutTitle(picture_.size(), shown_, TitleFont(shown_), title_);
+    drawStrip();
     emit layoutChanged();
 }
 
-tTitleLayout tTitleDocument::layoutFor(QSize picture) const {
-    return LayoutTitle(picture, look_, font(), title_);
-}
-
-QImage tTitleDocument::renderStrip() const {
-    if (layout_.strip.isEmpty())
-        return {};
-    return TavoUnitGraphics::RenderTitleStrip(layout_, shown_, TitleFont(shown_), title_);
-}
-
-QImage tTitleDocument::composeFrame(const tTitleLayout& layout) const {
-    return TavoUnitGraphics::RenderTitleFrame(layout, look_, font(), title_);
-}
-
-QImage tTitleDocument::compose() const {
-    return TavoUnitGraphics::RenderTitledPicture(layout_, shown_, TitleFont(shown_), title_, picture_);
-}
-
-std::unique_ptr<tTitleDocument::tComposedRows> tTitleDocument::composedRows() const {
-    // The preview's look and layout, as compose() uses them.
-    return std::make_unique<tComposedRows>(layout_, renderStrip(), ColorToRgb(shown_.BorderColor), picture_);
-}
-
-TavoUnitGraphics::tComposedFeed tTitleDocument::composedRowsFor(const tTitleLayout& layout,
-                                                                TavoUnitGraphics::tRowFeed* picture) const {
-    QImage strip =
-        layout.strip.isEmpty() ? QImage() : TavoUnitGraphics::RenderTitleStrip(layout, look_, font(), title_);
-    return TavoUnitGraphics::tComposedFeed(layout, std::move(strip), ColorToRgb(look_.BorderColor), picture);
+TavoUnitGraphics::tTitleComposition tTitleDocument::compositionFor(QSize picture) const {
+    const QFont font = TitleFont(look_);
+    return TavoUnitGraphics::ComposeTitle(LayoutTitle(picture, look_, font, title_), look_, font, title_);
 }

@@ -1,14 +1,12 @@
 #pragma once
 
-#include "picture/Render.h"
-#include "picture/RowFeed.h"
+#include "picture/Composition.h"
 #include "title/TitleLayout.h"
 
 #include <QImage>
 
 #include <QObject>
 #include <QString>
-#include <memory>
 
 #include <cstdint>
 
@@ -55,40 +53,21 @@ public:
     // Everything back to the first start's look, border included (in memory).
     void resetLook();
 
-    // -- the layout ---------------------------------------------------------------------------
+    // -- the layout and the composition ------------------------------------------------------
     // The strip shows the current alignment and background; the layout stays.
     void restyleStrip();
     // Lays border, picture and strip out again for the current look and title.
     void layOut();
-    const tTitleLayout& layout() const { return layout_; }
-    // The look the layout was made with: what the preview shows and Save writes. It follows the
-    // settings at layOut, and in alignment and background at restyleStrip, so a command that
-    // ends at a refused write leaves the preview and the next saved file as they were.
+    const tTitleLayout& layout() const { return composition_.layout; }
+    // What the preview shows and Save writes: the layout with its strip drawn and the border's
+    // colour. It follows the look at layOut, and in alignment and background at restyleStrip, so
+    // a command that ends at a refused write leaves the preview and the next saved file as they
+    // were.
+    const TavoUnitGraphics::tTitleComposition& composition() const { return composition_; }
     const tTitleSettings& shownLook() const { return shown_; }
-    // The layout for a picture of another size with the current look and title (the command
-    // line decodes its pictures straight into the composed bitmap).
-    tTitleLayout layoutFor(QSize picture) const;
-
-    // -- composing ----------------------------------------------------------------------------
-    // The title strip as the layout places it.
-    QImage renderStrip() const;
-    // Border and strip in a bitmap of the layout's size, the picture's place left free.
-    QImage composeFrame(const tTitleLayout& layout) const;
-    // The titled picture, exactly as the preview shows it (the layout and its look). Throws
-    // PictureWriteError when the memory for it cannot be had.
-    QImage compose() const;
-    // The same row by row, for a writer: made from the picture as the rows are asked for, with
-    // no bitmap of the whole. The feed reads the document: it must not outlive it or a change.
-    struct tComposedRows {
-        tComposedRows(const tTitleLayout& layout, QImage strip, QRgb border, const QImage& picture)
-            : picture(picture), rows(layout, std::move(strip), border, &this->picture) {}
-        TavoUnitGraphics::tImageFeed picture;
-        TavoUnitGraphics::tComposedFeed rows; // reads picture
-    };
-    std::unique_ptr<tComposedRows> composedRows() const;
-    // A layout's rows with the current look and title, the picture's from its own feed.
-    TavoUnitGraphics::tComposedFeed composedRowsFor(const tTitleLayout& layout,
-                                                    TavoUnitGraphics::tRowFeed* picture) const;
+    // The composition for a picture of another size with the current look and title (the
+    // command line composes each of its pictures so).
+    TavoUnitGraphics::tTitleComposition compositionFor(QSize picture) const;
 
 signals:
     // The strip needs drawing again (text, alignment, colours).
@@ -98,12 +77,13 @@ signals:
 
 private:
     void placeTitle();
+    void drawStrip();
 
     tTitleSettings& look_;
     QImage picture_;
     QString sourcePath_;
     std::int64_t sourceFileAge_ = -1;
     QString title_;
-    tTitleLayout layout_;
+    TavoUnitGraphics::tTitleComposition composition_;
     tTitleSettings shown_;
 };

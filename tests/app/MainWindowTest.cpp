@@ -1,4 +1,5 @@
 #include "support/MainWindowHarness.h"
+#include "support/PictureFiles.h"
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -254,9 +255,17 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     QTest::keyClicks(window->edText(), QStringLiteral("Summer & sea"));
     EXPECT_TRUE(window->Modified());
     const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
-    const QImage saved = window->document().compose();
+    // What Save writes, read back from a lossless file.
+    saveAs(4, folder.path(QStringLiteral("saved.png")));
+    window->SaveClick();
+    const QImage saved = TavoUnitGraphics::LoadPicture(folder.path(QStringLiteral("saved.png")));
     ASSERT_EQ(shown.size(), saved.size());
     EXPECT_EQ(shown, saved);
+    // And both are the picture titled as the layout says, painted here by hand.
+    const tTitleDocument& document = window->document();
+    EXPECT_EQ(saved,
+              TestPictures::ReferenceTitled(document.picture(), document.layout(), document.shownLook(),
+                                            TitleFont(document.shownLook()), document.title()));
     // A part painted on its own (scrolling paints only what comes into view) is the same.
     const QRect part(37, 41, 300, 460); // across the border, the picture and the strip
     EXPECT_EQ(window->previewPanel()->grab(part).toImage().convertToFormat(QImage::Format_RGB888),
@@ -271,7 +280,10 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPictureInEveryScript) {
     for (const char* title : {"مرحبا بالعالم", "שלום עולם", "你好，世界", "Привет, мир", "Summer 😀🌊"}) {
         window->edText()->setText(QString::fromUtf8(title));
         const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
-        const QImage saved = window->document().compose();
+        const QString name = folder.path(QStringLiteral("saved-%1.png").arg(qHash(QString::fromUtf8(title))));
+        saveAs(4, name);
+        window->SaveClick();
+        const QImage saved = TavoUnitGraphics::LoadPicture(name);
         ASSERT_EQ(shown.size(), saved.size()) << title;
         EXPECT_EQ(shown, saved) << title;
     }
@@ -701,8 +713,7 @@ TEST_F(MainWindow, SizesBeyondTheirRangesAreHeldAndAnImpossibleCanvasIsRefusedIn
 
     // 65400 + 2 x 127 pixels is more than a JPEG holds, not more than a PNG does.
     const QString wide = folder.path(QStringLiteral("wide.png"));
-    TavoUnitGraphics::SavePictureFile(TestPictures::Flat(65400, 2), TavoUnitGraphics::stPng, tImageParams{},
-                                      wide);
+    TestPictures::SaveAs(TestPictures::Flat(65400, 2), TavoUnitGraphics::stPng, tImageParams{}, wide);
     window->setModified(false);
     window->openCommand().setOpenChooser([&] { return wide; });
     window->OpenClick();

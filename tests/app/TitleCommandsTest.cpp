@@ -1,4 +1,5 @@
 #include "support/MainWindowHarness.h"
+#include "support/PictureFiles.h"
 
 #include "app/TitleCommands.h"
 #include "title/TColorChooserDialog.h"
@@ -23,8 +24,7 @@ protected:
                                                     "[Border]\nColor=255\nSize=4\n");
         window = open(iniPath());
         source = folder.path(QStringLiteral("wide.png"));
-        TavoUnitGraphics::SavePictureFile(TestPictures::Photo(1500, 260), TavoUnitGraphics::stPng,
-                                          tImageParams{}, source);
+        TestPictures::SaveAs(TestPictures::Photo(1500, 260), TavoUnitGraphics::stPng, tImageParams{}, source);
         // Opened the way "ornalis FILE" opens it, at the first activation, so that nothing of the
         // start is left to happen while a test's dialog runs.
         window->setStartFile(source);
@@ -72,7 +72,11 @@ protected:
 
     QScrollBar* horizontal() const { return window->scrollBox()->horizontalScrollBar(); }
     QScrollBar* vertical() const { return window->scrollBox()->verticalScrollBar(); }
-    QRgb composedPixel(int x, int y) const { return window->document().compose().pixel(x, y); }
+    QRgb composedPixel(int x, int y) const { return composed().pixel(x, y); }
+    // What Save writes, in memory.
+    QImage composed() const {
+        return TestPictures::Composed(window->document().composition(), window->document().picture());
+    }
 
     std::unique_ptr<TfrmOrnalis> window;
     QString source;
@@ -306,10 +310,10 @@ TEST_F(TitleCommands, ARefusedWriteEndsTheCommandAtTheWrite) {
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("Unable to write to"));
     EXPECT_FALSE(window->Busy());
     // Typing and saving keep to what the preview shows: the old font, in the old strip.
-    const QImage strip = window->document().renderStrip();
+    const QImage strip = window->document().composition().strip;
     window->edText()->setText(QStringLiteral("Summer & sea!"));
-    EXPECT_EQ(window->document().renderStrip().height(), strip.height());
-    EXPECT_EQ(window->document().compose().size(), before.canvas);
+    EXPECT_EQ(window->document().composition().strip.height(), strip.height());
+    EXPECT_EQ(composed().size(), before.canvas);
 
     item("pmLeft")->trigger(); // the mark moves, the write is refused, the program goes on
     EXPECT_EQ(messages.systemBoxes.size(), 2u);

@@ -3,6 +3,7 @@
 // intact or completely replaced, nothing half-written stands anywhere, and a batch goes on.
 #include "picture/SavePicture.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -91,11 +92,12 @@ TEST_F(TitleToolFaults, KilledAtFiftyMomentsWhileReplacingA24MegapixelPng) {
     if (kSanitized)
         GTEST_SKIP() << "the kills look at the file system, not at memory: the normal build runs them";
 
-    SavePictureFile(TestPictures::Photo(6000, 4000), stJpeg, tImageParams{},
-                    folder.path(QStringLiteral("photo.jpg")));
+    TestPictures::SaveAs(TestPictures::Photo(6000, 4000), stJpeg, tImageParams{},
+                         folder.path(QStringLiteral("photo.jpg")));
     tImageParams level1;
     level1.PNG_Level = 1;
-    SavePictureFile(TestPictures::Flat(6000, 4000), stPng, level1, folder.path(QStringLiteral("old.png")));
+    TestPictures::SaveAs(TestPictures::Flat(6000, 4000), stPng, level1,
+                         folder.path(QStringLiteral("old.png")));
     const QByteArray old = folder.read(QStringLiteral("old.png"));
     const QStringList args{QStringLiteral("--force"), QStringLiteral("--png-level"),
                            QStringLiteral("1"),       QStringLiteral("-o"),
@@ -153,10 +155,10 @@ TEST_F(TitleToolFaults, KilledAtFiftyMomentsWhileReplacingA24MegapixelPng) {
 class TooBigForTheDisk : public TitleToolFaults {
 protected:
     void SetUp() override {
-        SavePictureFile(TestPictures::Photo(900, 600), stBmp, tImageParams{},
-                        folder.path(QStringLiteral("big.bmp")));
-        SavePictureFile(TestPictures::Flat(40, 30), stBmp, tImageParams{},
-                        folder.path(QStringLiteral("small.bmp")));
+        TestPictures::SaveAs(TestPictures::Photo(900, 600), stBmp, tImageParams{},
+                             folder.path(QStringLiteral("big.bmp")));
+        TestPictures::SaveAs(TestPictures::Flat(40, 30), stBmp, tImageParams{},
+                             folder.path(QStringLiteral("small.bmp")));
     }
 
     // The two inputs written as BMP into `out`, over an old big.bmp there.
@@ -206,7 +208,7 @@ TEST_F(TooBigForTheDisk, AFullDiskFailsThatFileOnly) {
 
 TEST_F(TitleToolFaults, NamesThatBreakNaiveCodeAreReadWrittenAndReportedOnOneLine) {
     const QString picture = folder.path(QStringLiteral("flat.png"));
-    SavePictureFile(TestPictures::Flat(40, 30), stPng, tImageParams{}, picture);
+    TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, tImageParams{}, picture);
     const QStringList names{QStringLiteral("with space.png"),          QStringLiteral("it's \"quoted\".png"),
                             QStringLiteral("-leading-dash.png"),       QStringLiteral("new\nline.png"),
                             QStringLiteral("tab\tand\\backslash.png"), QStringLiteral("Привет.png")};
@@ -235,8 +237,8 @@ TEST_F(TitleToolFaults, NamesThatBreakNaiveCodeAreReadWrittenAndReportedOnOneLin
 
 TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
     // Made and looked at with the system's calls: Qt itself cannot name such a file.
-    SavePictureFile(TestPictures::Flat(40, 30), stPng, tImageParams{},
-                    folder.path(QStringLiteral("flat.png")));
+    TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, tImageParams{},
+                         folder.path(QStringLiteral("flat.png")));
     const QByteArray dir = QFile::encodeName(folder.path());
     const QByteArray latin1 = dir + "/caf\xe9.png";
     ASSERT_EQ(::rename((dir + "/flat.png").constData(), latin1.constData()), 0);

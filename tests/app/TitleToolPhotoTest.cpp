@@ -4,6 +4,7 @@
 #include "picture/SavePicture.h"
 
 #include "support/ExifBuilder.h"
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -34,13 +35,14 @@ protected:
         // A camera's JPEG, turned on its side (orientation 6), with its thumbnail; a PNG with the
         // same EXIF standing upright; a PNG without any.
         tImageParams params;
-        SavePictureFile(TestPictures::Photo(96, 64), stJpeg, params,
-                        folder.path(QStringLiteral("camera.jpg")), {}, {TestExif::Build({}), kXmp, {}});
+        TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, params,
+                             folder.path(QStringLiteral("camera.jpg")), {TestExif::Build({}), kXmp, {}});
         TestExif::Camera upright;
         upright.orientation = 1;
-        SavePictureFile(TestPictures::Photo(80, 50), stPng, params,
-                        folder.path(QStringLiteral("upright.png")), {}, {TestExif::Build(upright), {}, {}});
-        SavePictureFile(TestPictures::Flat(40, 30), stPng, params, folder.path(QStringLiteral("plain.png")));
+        TestPictures::SaveAs(TestPictures::Photo(80, 50), stPng, params,
+                             folder.path(QStringLiteral("upright.png")), {TestExif::Build(upright), {}, {}});
+        TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, params,
+                             folder.path(QStringLiteral("plain.png")));
     }
 
     int run(QStringList args, QString* err = nullptr) const {
@@ -164,8 +166,8 @@ TEST_F(TitleToolPhotos, AnUnknownPlaceholderIsAUsageErrorBeforeAnyFile) {
 TEST_F(TitleToolPhotos, SizesRelativeToThePictureScaleWithIt) {
     tImageParams fast;
     fast.PNG_Level = 1;
-    SavePictureFile(TestPictures::Flat(6000, 4000), stPng, fast, folder.path(QStringLiteral("big.png")));
-    SavePictureFile(TestPictures::Flat(600, 400), stPng, fast, folder.path(QStringLiteral("small.png")));
+    TestPictures::SaveAs(TestPictures::Flat(6000, 4000), stPng, fast, folder.path(QStringLiteral("big.png")));
+    TestPictures::SaveAs(TestPictures::Flat(600, 400), stPng, fast, folder.path(QStringLiteral("small.png")));
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
     QString err;
     ASSERT_EQ(run({QStringLiteral("--size"), QStringLiteral("3%"), QStringLiteral("--border"),

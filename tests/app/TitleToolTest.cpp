@@ -4,12 +4,12 @@
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/Render.h"
 #include "picture/RowFeed.h"
 #include "picture/SavePicture.h"
 #include "settings/uData.h"
 #include "title/TitleLayout.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -38,10 +38,10 @@ struct Result {
 class TitleTool : public ::testing::Test {
 protected:
     TitleTool() {
-        SavePictureFile(TestPictures::Photo(120, 80), stPng, tImageParams{},
-                        folder.path(QStringLiteral("sea.png")));
-        SavePictureFile(TestPictures::Flat(64, 48), stBmp, tImageParams{},
-                        folder.path(QStringLiteral("flat.bmp")));
+        TestPictures::SaveAs(TestPictures::Photo(120, 80), stPng, tImageParams{},
+                             folder.path(QStringLiteral("sea.png")));
+        TestPictures::SaveAs(TestPictures::Flat(64, 48), stBmp, tImageParams{},
+                             folder.path(QStringLiteral("flat.bmp")));
         folder.write(QStringLiteral("broken.jpg"), "\xFF\xD8\xFF\xE0 not really a JPEG");
         // The program's settings for these runs: the title above, in bold, a red border of 3.
         folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=0\nStyle=1000\nName=Liberation Sans\n"
@@ -198,8 +198,8 @@ TEST_F(TitleTool, ManyFilesAtOnceReportInTheInputsOrderAndWriteTheSameFiles) {
         if (i % 3 == 1)
             folder.write(name, "\xFF\xD8\xFF\xE0 not really a JPEG");
         else
-            SavePictureFile(TestPictures::Photo(i % 2 ? 900 : 40, i % 2 ? 700 : 30), stPng, tImageParams{},
-                            folder.path(name));
+            TestPictures::SaveAs(TestPictures::Photo(i % 2 ? 900 : 40, i % 2 ? 700 : 30), stPng,
+                                 tImageParams{}, folder.path(name));
         inputs << name;
     }
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("one")));
@@ -236,8 +236,8 @@ TEST_F(TitleTool, ManyFilesAtOnceReportInTheInputsOrderAndWriteTheSameFiles) {
 TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
     // An upright JPEG goes from the decoder to the writer a few rows at a time; the files must be
     // what the whole titled bitmap gives, for each writer, also a damaged JPEG's failure.
-    SavePictureFile(TestPictures::Photo(700, 2500), stJpeg, tImageParams{},
-                    folder.path(QStringLiteral("tall.jpg")));
+    TestPictures::SaveAs(TestPictures::Photo(700, 2500), stJpeg, tImageParams{},
+                         folder.path(QStringLiteral("tall.jpg")));
     ASSERT_TRUE(PictureSource::open(folder.path(QStringLiteral("tall.jpg")))->decodesInOrder());
     tTitleSettings settings;
     settings.Location = 1;
@@ -249,13 +249,13 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
     params.JPG_Quality = 85;
     const QFont font = TitleFont(settings);
     const QImage picture = LoadPicture(folder.path(QStringLiteral("tall.jpg")));
-    const QImage whole = RenderTitledPicture(LayoutTitle(picture.size(), settings, font, title), settings,
-                                             font, title, picture);
+    const QImage whole = TestPictures::ReferenceTitled(
+        picture, LayoutTitle(picture.size(), settings, font, title), settings, font, title);
     for (std::uint8_t type : {stJpeg, stPng, stBmp, stGif}) {
         const QString out = folder.path(QStringLiteral("out") + QLatin1String(SaveExtensions[type]));
         const QString expected = folder.path(QStringLiteral("whole") + QLatin1String(SaveExtensions[type]));
         ComposeTitledFile(folder.path(QStringLiteral("tall.jpg")), out, type, settings, title, params);
-        SavePictureFile(whole, type, params, expected);
+        TestPictures::SaveAs(whole, type, params, expected);
         EXPECT_EQ(folder.read(QFileInfo(out).fileName()), folder.read(QFileInfo(expected).fileName()))
             << "type " << int(type);
     }
@@ -299,10 +299,8 @@ QByteArray pngBadAfterItsPixels(const QByteArray& png) {
 TEST_F(TitleTool, AFaultAfterThePicturesLastRowLeavesNoFileWhateverTheType) {
     // The writers start on the rows as they come; the last row must wait for the decoder to have
     // read the whole file, or a file would be finished from a picture that then fails.
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    WritePicture(TestPictures::Photo(64, 48), stPng, tImageParams{}, buffer);
-    folder.write(QStringLiteral("late.png"), pngBadAfterItsPixels(buffer.data()));
+    folder.write(QStringLiteral("late.png"),
+                 pngBadAfterItsPixels(TestPictures::BytesAs(TestPictures::Photo(64, 48), stPng)));
     EXPECT_THROW(LoadPicture(folder.path(QStringLiteral("late.png"))), NotAPicture);
     for (std::uint8_t type : {stGif, stBmp, stJpeg, stPng}) {
         const QString out = folder.path(QStringLiteral("late-out") + QLatin1String(SaveExtensions[type]));
@@ -388,8 +386,8 @@ TEST_F(TitleTool, SizesBeyondTheirRangesInTheSettingsFileGiveAValidFileOfEveryTy
 
 // A canvas a type cannot hold is refused in one line naming the file, with nothing written.
 TEST_F(TitleTool, ACanvasOverTheTypesLimitIsRefusedInOneLine) {
-    SavePictureFile(TestPictures::Flat(65400, 2), stPng, tImageParams{},
-                    folder.path(QStringLiteral("wide.png")));
+    TestPictures::SaveAs(TestPictures::Flat(65400, 2), stPng, tImageParams{},
+                         folder.path(QStringLiteral("wide.png")));
     folder.write(QStringLiteral("ornalis.ini"), "[Border]\nSize=127\n");
     const Result refused = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
                                 QStringLiteral("wide.jpg"), QStringLiteral("wide.png")});

@@ -3,7 +3,6 @@
 #include "picture/PictureSource.h"
 
 #include <cstdint>
-#include <vector>
 
 using namespace TavoUnitGraphics;
 
@@ -15,9 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         // Headers may claim a gigabyte legitimately; the fuzzer looks at decoding, not at memory.
         if (qint64(picture.width()) * picture.height() > 16 * 1024 * 1024)
             return 0;
-        const qsizetype stride = qsizetype(picture.width()) * 3;
-        std::vector<uchar> pixels(std::size_t(stride) * std::size_t(picture.height()));
-        source->decodeInto(pixels.data(), stride);
+        DecodeWhole(*source);
     } catch (const NotAPicture&) {
     } catch (const PictureReadError&) {
     }

@@ -126,9 +126,7 @@ QByteArray pngOf(const QImage& rgb, const QByteArray& icc) {
 
 QImage decoded(const QByteArray& bytes, tPictureFormat format) {
     const auto source = PictureSource::fromData(bytes, format);
-    QImage image(source->size(), QImage::Format_RGB888);
-    source->decodeInto(image.bits(), image.bytesPerLine());
-    return image;
+    return DecodeWhole(*source);
 }
 
 // Little CMS's own conversion of the picture from the profile to sRGB.

@@ -129,10 +129,8 @@ TEST(Conformance, AJpegReadFromItsFileDecodesAsItsBytesInMemoryDo) {
         QImage fromMemory;
         try {
             const auto source = PictureSource::fromData(bytes, tPictureFormat::Jpeg);
-            if (!PixelBufferTooLarge(source->size().width(), source->size().height())) {
-                fromMemory = QImage(source->size(), QImage::Format_RGB888);
-                source->decodeInto(fromMemory.bits(), fromMemory.bytesPerLine());
-            }
+            if (!PixelBufferTooLarge(source->size().width(), source->size().height()))
+                fromMemory = DecodeWhole(*source);
         } catch (const NotAPicture&) {
             fromMemory = QImage();
         }

@@ -2,6 +2,7 @@
 #include "picture/PicturePreview.h"
 #include "picture/SavePicture.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -39,8 +40,7 @@ bool eventually(const std::function<bool()>& condition, int milliseconds = 5000)
 TEST(PicturePreview, ShowsTheChosenPictureAndItsSizeAndNothingForAFileThatDoesNotRead) {
     TempFolder folder;
     const QString photo = folder.path(QStringLiteral("photo.png"));
-    TavoUnitGraphics::SavePictureFile(TestPictures::Photo(640, 480), TavoUnitGraphics::stPng, tImageParams{},
-                                      photo);
+    TestPictures::SaveAs(TestPictures::Photo(640, 480), TavoUnitGraphics::stPng, tImageParams{}, photo);
     const QString broken = folder.write(QStringLiteral("broken.jpg"), "\xFF\xD8 not a picture");
 
     QFileDialog dialog;
@@ -66,8 +66,7 @@ TEST(FileTypesByName, TheDialogNamesTypesWithoutReadingTheFiles) {
     TempFolder folder;
     // A picture without an extension: only reading it tells what it is.
     const QString path = folder.path(QStringLiteral("noextension"));
-    TavoUnitGraphics::SavePictureFile(TestPictures::Flat(8, 8), TavoUnitGraphics::stPng, tImageParams{},
-                                      path);
+    TestPictures::SaveAs(TestPictures::Flat(8, 8), TavoUnitGraphics::stPng, tImageParams{}, path);
     const QString png = QMimeDatabase().mimeTypeForName(QStringLiteral("image/png")).comment();
     ASSERT_EQ(QFileIconProvider().type(QFileInfo(path)), png); // Qt's own provider reads it
 

@@ -2,6 +2,7 @@
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +24,7 @@ QByteArray encode(const QImage& image, std::uint8_t type) {
     buffer.open(QIODevice::WriteOnly);
     tImageParams params;
     params.JPG_Quality = 95;
-    WritePicture(image, type, params, buffer);
+    TestPictures::WriteAs(image, type, params, buffer);
     return buffer.data();
 }
 
@@ -62,9 +63,7 @@ QByteArray rgbaRow() {
 
 QImage decode(const QByteArray& bytes, tPictureFormat format) {
     const auto source = PictureSource::fromData(bytes, format);
-    QImage image(source->size(), QImage::Format_RGB888);
-    source->decodeInto(image.bits(), image.bytesPerLine());
-    return image;
+    return DecodeWhole(*source);
 }
 
 TEST(Reader, TransparencyIsLaidOnWhite) {
@@ -111,9 +110,7 @@ TEST(Reader, ABmpColourMaskOfAll32BitsIsOneChannel) {
     qToLittleEndian<quint32>(0x80000000, bmp.data() + 66);
     const std::unique_ptr<PictureSource> source = PictureSource::fromData(bmp, tPictureFormat::Bmp);
     ASSERT_EQ(source->size(), QSize(1, 1));
-    uchar rgb[3] = {1, 2, 3};
-    source->decodeInto(rgb, 3);
-    EXPECT_EQ(rgb[0], 0x80);
+    EXPECT_EQ(qRed(DecodeWhole(*source).pixel(0, 0)), 0x80);
 }
 
 TEST(Reader, EveryFormatCutAnywhereIsNotAPicture) {

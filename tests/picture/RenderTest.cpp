@@ -1,9 +1,11 @@
-#include "picture/Render.h"
+#include "picture/Composition.h"
+#include "picture/DecodedRows.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "title/TextMeasure.h"
 #include "title/TitleLayout.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -38,10 +40,11 @@ protected:
         picture.fill(qRgb(0, 128, 0));
     }
 
+    // The titled picture as Save writes its rows.
     QImage render(const QString& title) const {
         const QFont font = TitleFont(settings);
-        return RenderTitledPicture(LayoutTitle(picture.size(), settings, font, title), settings, font, title,
-                                   picture);
+        return TestPictures::Composed(
+            ComposeTitle(LayoutTitle(picture.size(), settings, font, title), settings, font, title), picture);
     }
 
     tTitleSettings settings;
@@ -126,20 +129,36 @@ TEST_F(Rendering, AmpersandIsDrawnAsItself) {
     EXPECT_FALSE(stripHasInk(render(QString()), layout.strip, qRgb(255, 255, 0))); // empty: plain strip
 }
 
-TEST_F(Rendering, DecodingStraightIntoTheBitmapGivesTheSameBytes) {
+TEST_F(Rendering, TheCompositionIsThePicturePaintedByHandAroundItsTitle) {
+    for (std::uint8_t location : {0, 1})
+        for (std::int32_t alignment : {0, 1, 2}) {
+            settings.Location = location;
+            settings.Alignment = alignment;
+            const QString title = QStringLiteral("Holiday & friends");
+            const QFont font = TitleFont(settings);
+            const QImage photo = TestPictures::Photo(321, 77);
+            const tTitleLayout layout = LayoutTitle(photo.size(), settings, font, title);
+            EXPECT_EQ(TestPictures::Composed(ComposeTitle(layout, settings, font, title), photo),
+                      TestPictures::ReferenceTitled(photo, layout, settings, font, title))
+                << int(location) << " " << alignment;
+        }
+}
+
+TEST_F(Rendering, RowsDecodedAsTheWriterGoesGiveTheSameBytesAsThePictureInMemory) {
     TempFolder folder;
     const QImage photo = TestPictures::Photo(123, 77);
     const QString path = folder.path(QStringLiteral("photo.png"));
-    SavePictureFile(photo, stPng, tImageParams{}, path);
+    TestPictures::SaveAs(photo, stPng, tImageParams{}, path);
 
     const QFont font = TitleFont(settings);
     const QString title = QStringLiteral("Holiday & friends");
-    const std::unique_ptr<PictureSource> source = PictureSource::open(path);
-    const tTitleLayout layout = LayoutTitle(source->size(), settings, font, title);
-    const QImage direct = RenderTitledPicture(
-        layout, settings, font, title, [&](uchar* p, qsizetype stride) { source->decodeInto(p, stride); });
-    const QImage viaImage = RenderTitledPicture(layout, settings, font, title, LoadPicture(path));
-    EXPECT_EQ(direct, viaImage);
+    const tTitleComposition composition =
+        ComposeTitle(LayoutTitle(photo.size(), settings, font, title), settings, font, title);
+    tDecodedRows decoded(PictureSource::open(path), 1);
+    tComposedFeed rows(composition, &decoded);
+    const QImage direct = TestPictures::RowsOf(rows);
+    rows.endWriting();
+    EXPECT_EQ(direct, TestPictures::Composed(composition, LoadPicture(path)));
 }
 
 } // namespace

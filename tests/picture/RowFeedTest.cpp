@@ -1,12 +1,13 @@
 // Rows composed one at a time and passed through a band of a few rows must give the writers
 // exactly what the whole bitmap gives them, and no side may wait for ever when the other fails.
 #include "picture/RowFeed.h"
+#include "picture/Composition.h"
 #include "picture/PictureErrors.h"
-#include "picture/Render.h"
 #include "picture/RowBand.h"
 #include "picture/SavePicture.h"
 #include "title/TitleLayout.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 
 #include <QBuffer>
@@ -49,11 +50,10 @@ TEST_P(ComposedRows, AreTheRowsOfTheWholeComposition) {
     const QString title = QString::fromUtf8(c.title);
     const QFont font = TitleFont(settings);
     const tTitleLayout layout = LayoutTitle(picture.size(), settings, font, title);
-    const QImage whole = RenderTitledPicture(layout, settings, font, title, picture);
+    const QImage whole = TestPictures::ReferenceTitled(picture, layout, settings, font, title);
 
     tImageFeed pictureRows(picture);
-    tComposedFeed rows(layout, RenderTitleStrip(layout, settings, font, title),
-                       ColorToRgb(settings.BorderColor), &pictureRows);
+    tComposedFeed rows(ComposeTitle(layout, settings, font, title), &pictureRows);
     ASSERT_EQ(rows.size(), whole.size());
     EXPECT_EQ(allRows(rows), whole);
 }
@@ -96,17 +96,14 @@ QByteArray written(tRowFeed& rows, std::uint8_t type, const tImageParams& params
 }
 
 QByteArray written(const QImage& picture, std::uint8_t type, const tImageParams& params = {}) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    WritePicture(picture, type, params, buffer);
-    return buffer.data();
+    return TestPictures::BytesAs(picture, type, params);
 }
 
 TEST(RowBand, TheWritersMakeTheSameFilesFromAFewRowsAtATimeAsFromTheWholePicture) {
     // Tall enough for many PNG slices and BMP batches (BMP writes each batch at its place in the
     // buffer); the band just as large as each writer holds, and one row.
     const QImage picture = TestPictures::Photo(500, 3000);
-    for (std::uint8_t type : {stJpeg, stPng, stBmp}) {
+    for (std::uint8_t type : {stGif, stJpeg, stPng, stBmp}) {
         for (int lead : {1, 64}) {
             tRowBand band(picture.size(), RowsHeldWhileWriting(type, picture.width()) + lead);
             ASSERT_FALSE(band.isWhole());
@@ -120,10 +117,11 @@ TEST(RowBand, TheWritersMakeTheSameFilesFromAFewRowsAtATimeAsFromTheWholePicture
     }
 }
 
-TEST(RowBand, AWholeBandServesTheWriterThatNeedsTheWholePicture) {
+TEST(RowBand, AWholeBandServesEveryWriter) {
+    // The band of a decoder that needs the picture in one piece.
     const QImage picture = TestPictures::Photo(64, 50);
-    for (std::uint8_t type : {stGif}) {
-        tRowBand band(picture.size(), RowsHeldWhileWriting(type, picture.width()));
+    for (std::uint8_t type : {stGif, stJpeg, stPng, stBmp}) {
+        tRowBand band(picture.size(), 0);
         ASSERT_TRUE(band.isWhole());
         QByteArray streamed;
         {
@@ -136,9 +134,8 @@ TEST(RowBand, AWholeBandServesTheWriterThatNeedsTheWholePicture) {
 
 TEST(RowBand, ADecoderThatFailsEndsTheWriterAndAWriterThatGivesUpEndsTheDecoder) {
     const QImage picture = TestPictures::Photo(300, 2000);
-    for (std::uint8_t type : {stJpeg, stPng, stBmp}) {
-        const int held = RowsHeldWhileWriting(type, picture.width());
-        tRowBand band(picture.size(), held > 0 ? held + 8 : picture.height());
+    for (std::uint8_t type : {stGif, stJpeg, stPng, stBmp}) {
+        tRowBand band(picture.size(), RowsHeldWhileWriting(type, picture.width()) + 8);
         BandDecoder decoder(picture, band, 1234);
         EXPECT_THROW(written(band, type), PictureWriteError) << "type " << int(type);
     }

@@ -5,6 +5,7 @@
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 
@@ -23,7 +24,7 @@ using TestPictures::Psnr;
 QByteArray encode(const QImage& image, std::uint8_t type, const tImageParams& params = {}) {
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    WritePicture(image, type, params, buffer);
+    TestPictures::WriteAs(image, type, params, buffer);
     return buffer.data();
 }
 
@@ -235,8 +236,7 @@ TEST(Writers, OurReaderReadsBackWhatOurWritersWrote) {
         const QByteArray bytes = encode(picture, type, params);
         const auto source = PictureSource::fromData(bytes, FormatOfSignature(bytes));
         ASSERT_EQ(source->size(), picture.size()) << int(type);
-        QImage back(source->size(), QImage::Format_RGB888);
-        source->decodeInto(back.bits(), back.bytesPerLine());
+        const QImage back = DecodeWhole(*source);
         if (type == stBmp || type == stPng)
             EXPECT_EQ(back, picture) << int(type);
         else
@@ -271,35 +271,39 @@ TEST(SaveFile, AFailedWriteLeavesTheOldFileAndNoTemporaries) {
     const QString target = folder.write(QStringLiteral("keep.gif"), "old contents");
     // A GIF cannot be wider than 65535 pixels: the writer fails after the file was opened.
     const QImage tooWide(70000, 1, QImage::Format_RGB888);
-    EXPECT_THROW(SavePictureFile(tooWide, stGif, tImageParams{}, target), PictureWriteError);
+    EXPECT_THROW(TestPictures::SaveAs(tooWide, stGif, tImageParams{}, target), PictureWriteError);
     EXPECT_EQ(folder.read(QStringLiteral("keep.gif")), QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.gif")});
 
-    EXPECT_THROW(SavePictureFile(TestPictures::Flat(8, 8), stPng, tImageParams{},
-                                 folder.path(QStringLiteral("no/such/folder/x.png"))),
+    EXPECT_THROW(TestPictures::SaveAs(TestPictures::Flat(8, 8), stPng, tImageParams{},
+                                      folder.path(QStringLiteral("no/such/folder/x.png"))),
                  PictureWriteError);
 }
 
 TEST(SaveFile, ReplacesAnExistingFileWhole) {
     TempFolder folder;
     const QString target = folder.write(QStringLiteral("out.bmp"), QByteArray(100000, 'x'));
-    SavePictureFile(TestPictures::Flat(8, 8), stBmp, tImageParams{}, target);
+    TestPictures::SaveAs(TestPictures::Flat(8, 8), stBmp, tImageParams{}, target);
     EXPECT_EQ(folder.read(QStringLiteral("out.bmp")), encode(TestPictures::Flat(8, 8), stBmp));
 }
 
 TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {
     TempFolder folder;
     const QString target = folder.write(QStringLiteral("keep.png"), "old contents");
-    // The rows' gate runs inside the compressing threads: a failure there stands for any
+    // The rows are asked for inside the compressing threads: a failure there stands for any
     // allocation that fails while a slice is made.
-    const tRowGate failing = [](int row) -> bool {
-        if (row > 300)
-            throw std::bad_alloc();
-        return true;
-    };
-    EXPECT_THROW(SavePictureFile(TestPictures::Photo(600, 2000), stPng, tImageParams{}, target, failing),
-                 PictureWriteError);
+    struct FailingRows : tRowFeed {
+        QImage picture = TestPictures::Photo(600, 2000);
+        QSize size() const override { return picture.size(); }
+        bool copyRow(int y, uchar* out) override {
+            if (y > 300)
+                throw std::bad_alloc();
+            std::memcpy(out, picture.constScanLine(y), std::size_t(picture.width()) * 3);
+            return true;
+        }
+    } failing;
+    EXPECT_THROW(SavePictureRows(failing, stPng, tImageParams{}, target), PictureWriteError);
     EXPECT_EQ(folder.read(QStringLiteral("keep.png")), QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.png")});

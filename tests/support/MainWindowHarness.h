@@ -22,6 +22,7 @@
 #include "settings/LangText.h"
 #include "settings/uDataTexts.h"
 
+#include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"
@@ -112,7 +113,7 @@ void answer(std::function<void(QWidget*)> how, int delay = 50, const char* class
 
 [[maybe_unused]] QString writePicture(const TempFolder& folder, const QString& name, std::uint8_t type) {
     const QString path = folder.path(name);
-    TavoUnitGraphics::SavePictureFile(TestPictures::Photo(640, 480), type, tImageParams{}, path);
+    TestPictures::SaveAs(TestPictures::Photo(640, 480), type, tImageParams{}, path);
     return path;
 }
 

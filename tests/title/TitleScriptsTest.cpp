@@ -3,6 +3,8 @@
 #include "picture/TitleDocument.h"
 #include "title/TitleLayout.h"
 
+#include "support/PictureFiles.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -101,7 +103,7 @@ TEST(TitleScripts, RightToLeftTitlesAreAlignedByTheSameRule) {
             document.setTitle(QString::fromUtf8(text));
             document.layOut();
             const tTitleLayout& layout = document.layout();
-            const QImage composed = document.compose();
+            const QImage composed = TestPictures::Composed(document.composition(), document.picture());
             const auto [left, right] = inkColumns(composed, layout.strip);
             ASSERT_LE(left, right) << text << ": no ink in the strip";
             // The ink lies where the rule puts the text's advance, give or take its side bearings.

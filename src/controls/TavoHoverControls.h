@@ -67,9 +67,7 @@ public:
 
     tColor ShadowColor() const { return shadowColor_; }
     void setShadowColor(tColor color);
-    int ShadowSize() const { return shadowSize_; }
     void setShadowSize(int pixels);
-    ShadowPos shadowPos() const { return shadowPos_; }
     void setShadowPos(ShadowPos position);
 
 protected:

@@ -36,7 +36,6 @@ public:
     // Fixes the path and notes whether the file exists now, for the rest of the run.
     explicit tSettingsFile(QString path);
 
-    const QString& IniFileName() const { return path_; }
     bool existedAtStart() const { return existedAtStart_; }
 
     // [Parameters], [Text] and [Border]. Russian is kept only on a Cyrillic system

@@ -50,9 +50,7 @@ public:
     TTavoBitBtn* btnSet() const;
     TTavoBitBtn* btnClose() const;
     TTavoBitBtn* btnSet_E() const { return btnSet_E_; }
-    TTavoBitBtn* btnClose_E() const { return btnClose_E_; }
     TTavoBitBtn* btnSet_R() const { return btnSet_R_; }
-    TTavoBitBtn* btnClose_R() const { return btnClose_R_; }
     QStackedWidget* pages() const { return pages_; }
     TavoCaptionBar* captionBar() const { return captionBar_; }
     // The sample: its bevel, the panel whose edge is the border, the title strip and the picture.

@@ -242,13 +242,13 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         }
     };
     const int wanted = std::clamp<qsizetype>(job.jobs.value_or(OnlineProcessors()), 1, count);
-    std::vector<std::jthread> workers;
+    tWorkerGroup workers;
     try {
         for (int w = 0; w < wanted; ++w)
-            workers.emplace_back(work);
+            workers.start(work);
     } catch (const std::system_error&) {
         // Fewer threads than asked for do the same work; none at all, this one does it.
-        if (workers.empty())
+        if (workers.size() == 0)
             work();
     }
 
@@ -272,7 +272,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         failed += outcome.failed ? 1 : 0;
     }
     lock.unlock();
-    workers.clear(); // every input is done: the threads have ended or are about to
+    workers.joinAll(); // every input is done: the threads have ended or are about to
 
     if (progress)
         std::fputs("\r\033[K", err);

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include <unistd.h>
 
@@ -18,20 +21,27 @@ inline int PictureWorkers() {
     return std::min(OnlineProcessors(), 8);
 }
 
+// The one way the program runs a thread of its own.
+//
 // A thread whose body may fail: what it throws is kept and thrown again by join() on the thread
 // that started it, instead of ending the process. The destructor joins, so a thread never
-// outlives the data it works on.
+// outlives the data it works on. When no thread can be started, the constructor throws
+// std::system_error and nothing runs.
 class tWorkerThread {
 public:
+    // Tests make a start fail through this: called before each thread starts, what it throws is
+    // what the constructor throws.
+    static inline std::function<void()> startHook;
+
     template <class Body>
     explicit tWorkerThread(Body&& body)
-        : thread_([this, body = std::forward<Body>(body)]() mutable {
+        : thread_(start([this, body = std::forward<Body>(body)]() mutable {
               try {
                   body();
               } catch (...) {
                   error_ = std::current_exception();
               }
-          }) {}
+          })) {}
     ~tWorkerThread() {
         if (thread_.joinable())
             thread_.join();
@@ -47,6 +57,52 @@ public:
     }
 
 private:
+    template <class Run> static std::thread start(Run&& run) {
+        if (startHook)
+            startHook();
+        return std::thread(std::forward<Run>(run));
+    }
+
     std::exception_ptr error_; // before the thread: set up before the body can run
     std::thread thread_;
+};
+
+// Threads started one by one that end together: when the group goes before joinAll (a later
+// thread could not start, or the starter failed), stop() first lets bodies that may be waiting
+// go, then every thread is joined. Nothing started is ever left running or unjoined.
+class tWorkerGroup {
+public:
+    explicit tWorkerGroup(std::function<void()> stop = {}) : stop_(std::move(stop)) {}
+    ~tWorkerGroup() {
+        if (!workers_.empty() && stop_)
+            stop_();
+        workers_.clear(); // joins each
+    }
+    tWorkerGroup(const tWorkerGroup&) = delete;
+    tWorkerGroup& operator=(const tWorkerGroup&) = delete;
+
+    // Throws std::system_error when the thread cannot start; the ones running go on.
+    template <class Body> void start(Body&& body) {
+        workers_.push_back(std::make_unique<tWorkerThread>(std::forward<Body>(body)));
+    }
+    std::size_t size() const { return workers_.size(); }
+    // Joins every thread; the first error a body threw is thrown here, after all have ended.
+    void joinAll() {
+        std::exception_ptr first;
+        for (auto& worker : workers_) {
+            try {
+                worker->join();
+            } catch (...) {
+                if (!first)
+                    first = std::current_exception();
+            }
+        }
+        workers_.clear();
+        if (first)
+            std::rethrow_exception(first);
+    }
+
+private:
+    std::function<void()> stop_;
+    std::vector<std::unique_ptr<tWorkerThread>> workers_;
 };

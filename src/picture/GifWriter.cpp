@@ -221,12 +221,11 @@ void WriteGifImageData(QIODevice& out, const std::vector<const std::uint8_t*>& r
         const auto encode = [&](std::size_t i) {
             encodePiece(rows, height * i / count, height * (i + 1) / count, width, minCodeSize, parts[i]);
         };
-        std::vector<std::unique_ptr<tWorkerThread>> workers; // joined before encode goes
+        tWorkerGroup workers; // joined before encode goes
         for (std::size_t i = 1; i < count; ++i)
-            workers.push_back(std::make_unique<tWorkerThread>([&encode, i] { encode(i); }));
+            workers.start([&encode, i] { encode(i); });
         encode(0);
-        for (auto& worker : workers)
-            worker->join();
+        workers.joinAll();
     }
     // Clear, the first part; Clear at the width the part ended with, the next part (whose codes
     // start at the first width again); ... ; End at the last part's width. Each part goes out

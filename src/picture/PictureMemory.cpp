@@ -1,5 +1,7 @@
 #include "picture/PictureMemory.h"
 
+#include "common/WorkerThread.h"
+
 #include <cstdint>
 #include <cstdlib>
 #include <system_error>
@@ -43,7 +45,7 @@ tPagesMadeReady::tPagesMadeReady(QImage& image) {
     // Within the image's own pages only: the last page may hold the end of the image alone.
     const std::size_t whole = bytes / kPage * kPage;
     try {
-        thread_ = std::thread([start, whole] {
+        thread_ = std::make_unique<tWorkerThread>([start, whole] {
 #ifdef MADV_POPULATE_WRITE
             ::madvise(reinterpret_cast<void*>(start), whole, MADV_POPULATE_WRITE);
 #endif
@@ -53,9 +55,6 @@ tPagesMadeReady::tPagesMadeReady(QImage& image) {
     }
 }
 
-tPagesMadeReady::~tPagesMadeReady() {
-    if (thread_.joinable())
-        thread_.join();
-}
+tPagesMadeReady::~tPagesMadeReady() = default; // joins
 
 } // namespace TavoUnitGraphics

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QSize>
 
-#include <thread>
+#include <memory>
+
+class tWorkerThread;
 
 namespace TavoUnitGraphics {
 
@@ -22,7 +24,7 @@ public:
     tPagesMadeReady& operator=(const tPagesMadeReady&) = delete;
 
 private:
-    std::thread thread_;
+    std::unique_ptr<tWorkerThread> thread_;
 };
 
 } // namespace TavoUnitGraphics

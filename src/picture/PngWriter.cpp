@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -264,64 +265,63 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
             ready.notify_all();
         }
     };
-    const unsigned cores = unsigned(PictureWorkers());
-    std::vector<std::thread> workers;
-    for (unsigned i = 1; i < cores && i < slices.size(); ++i)
-        workers.emplace_back(work);
-    std::thread writerSide(work);
-
-    // Here the slices go out as they finish, in order, each as one IDAT chunk; the zlib header
-    // opens the first and the checksum of everything closes the last.
-    bool failed = false;
-    uLong adler = 1;
-    try {
-        for (std::size_t i = 0; i < slices.size(); ++i) {
-            {
-                std::unique_lock lock(mutex);
-                ready.wait(lock, [&] { return slices[i].done; });
-            }
-            Slice& slice = slices[i];
-            failed = failed || slice.failed;
-            if (failed) {
-                const std::lock_guard lock(mutex);
-                ++writtenCount;
-                written.notify_all();
-                continue;
-            }
-            QByteArray data;
-            if (i == 0) {
-                const int levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
-                const int header = 0x7800 | (levelFlags << 6);
-                data.append(char(header >> 8)).append(char((header | (31 - header % 31)) & 0xFF));
-            }
-            data += slice.deflated;
-            adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
-            if (i + 1 == slices.size()) {
-                uchar tail[4];
-                qToBigEndian<quint32>(quint32(adler), tail);
-                data.append(reinterpret_cast<const char*>(tail), 4);
-            }
-            slice.deflated = QByteArray();
-            chunks.write("IDAT", data);
-            const std::lock_guard lock(mutex);
-            ++writtenCount;
-            written.notify_all();
-        }
-    } catch (...) {
+    // The workers, this thread's writing side among them, end with this scope on every path: a
+    // failure here (or a thread that cannot start) lets the waiting ones go first.
+    const auto abandon = [&] {
         {
             const std::lock_guard lock(mutex);
             abandoned = true;
             written.notify_all();
         }
         feed.abandon(); // a worker waiting for a row stops waiting
-        writerSide.join();
-        for (std::thread& t : workers)
-            t.join();
-        throw;
+    };
+    tWorkerGroup workers(abandon);
+    try {
+        const unsigned cores = unsigned(PictureWorkers());
+        for (unsigned i = 0; i < cores && i < slices.size(); ++i)
+            workers.start(work);
+    } catch (const std::system_error& e) {
+        throw PictureWriteError(
+            QStringLiteral("PNG: no thread to compress on: %1").arg(QString::fromLocal8Bit(e.what())));
     }
-    writerSide.join();
-    for (std::thread& t : workers)
-        t.join();
+
+    // Here the slices go out as they finish, in order, each as one IDAT chunk; the zlib header
+    // opens the first and the checksum of everything closes the last.
+    bool failed = false;
+    uLong adler = 1;
+    for (std::size_t i = 0; i < slices.size(); ++i) {
+        {
+            std::unique_lock lock(mutex);
+            ready.wait(lock, [&] { return slices[i].done; });
+        }
+        Slice& slice = slices[i];
+        failed = failed || slice.failed;
+        if (failed) {
+            const std::lock_guard lock(mutex);
+            ++writtenCount;
+            written.notify_all();
+            continue;
+        }
+        QByteArray data;
+        if (i == 0) {
+            const int levelFlags = level < 2 ? 0 : level < 6 ? 1 : level == 6 ? 2 : 3;
+            const int header = 0x7800 | (levelFlags << 6);
+            data.append(char(header >> 8)).append(char((header | (31 - header % 31)) & 0xFF));
+        }
+        data += slice.deflated;
+        adler = adler32_combine(adler, slice.adler, z_off_t(slice.length));
+        if (i + 1 == slices.size()) {
+            uchar tail[4];
+            qToBigEndian<quint32>(quint32(adler), tail);
+            data.append(reinterpret_cast<const char*>(tail), 4);
+        }
+        slice.deflated = QByteArray();
+        chunks.write("IDAT", data);
+        const std::lock_guard lock(mutex);
+        ++writtenCount;
+        written.notify_all();
+    }
+    workers.joinAll();
     if (failed)
         throw PictureWriteError(QStringLiteral("PNG: compression failed"));
     chunks.write("IEND", {});

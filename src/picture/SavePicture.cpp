@@ -12,6 +12,7 @@
 #include <atomic>
 #include <cerrno>
 #include <cstring>
+#include <system_error>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -29,8 +30,10 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
     return chosen + extension;
 }
 
-void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-                      const tPictureMetadata& keep) {
+namespace {
+
+void writeRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+               const tPictureMetadata& keep) {
     switch (saveType) {
     case stGif:
         // The transparency switch reaches the writer after the picture and so never applies:
@@ -48,6 +51,18 @@ void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams&
         break;
     default:
         break;
+    }
+}
+
+} // namespace
+
+void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
+                      const tPictureMetadata& keep) {
+    try {
+        writeRows(rows, saveType, params, out, keep);
+    } catch (const std::system_error& e) { // a worker thread that could not start
+        throw PictureWriteError(
+            QStringLiteral("no thread to write on: %1").arg(QString::fromLocal8Bit(e.what())));
     }
 }
 

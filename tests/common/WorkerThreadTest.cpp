@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <stdexcept>
+#include <system_error>
 
 TEST(WorkerThread, WhatTheBodyThrowsReachesTheJoiningThreadInsteadOfEndingTheProcess) {
     tWorkerThread worker([] { throw std::bad_alloc(); });
@@ -20,4 +23,59 @@ TEST(WorkerThread, ADestroyedWorkerHasFinishedItsWork) {
         });
     } // the caller's data may go now: the destructor joined
     EXPECT_EQ(steps.load(), 1000);
+}
+
+namespace {
+
+// Makes the n-th thread start from now on fail as the system would, for as long as it lives.
+struct FailingStart {
+    explicit FailingStart(int n) {
+        tWorkerThread::startHook = [this, n] {
+            if (++starts == n)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+    }
+    ~FailingStart() { tWorkerThread::startHook = nullptr; }
+    int starts = 0;
+};
+
+} // namespace
+
+TEST(WorkerGroup, AThreadThatCannotStartLetsTheRunningOnesGoAndJoinsThem) {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool stopped = false;
+    std::atomic<int> ended{0};
+    const auto waitForStop = [&] {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return stopped; });
+        ++ended;
+    };
+    {
+        const FailingStart third(3);
+        tWorkerGroup group([&] {
+            const std::lock_guard lock(mutex);
+            stopped = true;
+            changed.notify_all();
+        });
+        group.start(waitForStop);
+        group.start(waitForStop);
+        EXPECT_THROW(group.start(waitForStop), std::system_error);
+        EXPECT_EQ(group.size(), 2u);
+    } // without the stop the two would wait for ever; unjoined, they would end the process
+    EXPECT_EQ(ended.load(), 2);
+}
+
+TEST(WorkerGroup, JoinAllEndsEveryThreadAndThrowsTheFirstError) {
+    std::atomic<int> done{0};
+    tWorkerGroup group;
+    group.start([&] { ++done; });
+    group.start([&] {
+        ++done;
+        throw std::runtime_error("second");
+    });
+    group.start([&] { ++done; });
+    EXPECT_THROW(group.joinAll(), std::runtime_error);
+    EXPECT_EQ(done.load(), 3);
+    EXPECT_EQ(group.size(), 0u);
 }

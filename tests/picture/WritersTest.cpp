@@ -1,5 +1,6 @@
 // Every written file read back by a reader that is not ours: pngcheck and Qt for PNG, djpeg for
 // JPEG, giflib for GIF, Qt for BMP; and the byte-level promises of each format.
+#include "common/WorkerThread.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
@@ -307,6 +308,30 @@ TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {
     EXPECT_EQ(folder.read(QStringLiteral("keep.png")), QByteArray("old contents"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
               QStringList{QStringLiteral("keep.png")});
+}
+
+TEST(SaveFile, AWorkerThreadThatCannotStartIsAWriteErrorAndTheOldFileStays) {
+    // The last of the threads a writer starts fails to start, as when the process is at its
+    // limit of threads; those already running must be let go and joined, not left to end the
+    // program.
+    TempFolder folder;
+    for (std::uint8_t type : {stPng, stGif}) {
+        const QString target =
+            folder.write(QStringLiteral("keep") + QLatin1String(SaveExtensions[type]), "old");
+        int starts = 0;
+        const int failAt = type == stPng ? PictureWorkers() : 1; // GIF: the quantizer's helper
+        tWorkerThread::startHook = [&] {
+            if (++starts == failAt)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        EXPECT_THROW(TestPictures::SaveAs(TestPictures::Photo(600, 2000), type, tImageParams{}, target),
+                     PictureWriteError)
+            << int(type);
+        tWorkerThread::startHook = nullptr;
+        EXPECT_EQ(folder.read(QFileInfo(target).fileName()), QByteArray("old")) << int(type);
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("keep.gif"), QStringLiteral("keep.png")}));
 }
 
 } // namespace

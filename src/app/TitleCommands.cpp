@@ -107,8 +107,12 @@ void tTitleCommands::pmFontClick() {
     const std::optional<tTitleFont> chosen = fonts_->ChooseFont(TitleFontOf(document.look()), &window_);
     if (!chosen)
         return;
+    // The settings file first: a refused write leaves the preview and the next saved file as
+    // they were (the settings in memory keep the change).
+    uData::tProgramSettings& settings = window_.context().settings;
+    ApplyTitleFont(settings.Title, *chosen);
+    window_.context().settingsFile.SaveFontSettings(settings);
     document.setTitleFont(*chosen);
-    window_.context().settingsFile.SaveFontSettings(window_.context().settings);
     window_.UpdatePreview();
 }
 
@@ -117,6 +121,7 @@ void tTitleCommands::AlignmentClick(QAction* sender) {
         return; // the chosen alignment again: nothing at all
     window_.setModified(true);
     const int alignment = sender->data().toInt();
+    window_.context().settings.Title.Alignment = alignment;
     window_.document().setAlignment(alignment);
     window_.document().restyleStrip();
     MarkAlignment(alignment);
@@ -128,10 +133,11 @@ void tTitleCommands::LocationClick(QAction* sender) {
     if (isMarked(sender))
         return;
     const int location = sender->data().toInt();
-    window_.document().setLocation(std::uint8_t(location));
+    window_.context().settings.Title.Location = std::uint8_t(location);
     MarkLocation(location);
     scrollVertically(location);
     window_.context().settingsFile.SaveAlignmentSettings(window_.context().settings);
+    window_.document().setLocation(std::uint8_t(location));
     window_.UpdatePreview(); // the strip moves to the other side and the window counts as changed
 }
 
@@ -150,16 +156,18 @@ void tTitleCommands::pmBorderClick() {
 }
 
 void tTitleCommands::takeBackground(int color) {
-    window_.document().setBackground(color);
+    window_.context().settings.Title.Background = color;
     window_.context().settingsFile.SaveBackgroundSetting(window_.context().settings);
     window_.setModified(true);
+    window_.document().setBackground(color);
     window_.document().restyleStrip();
 }
 
 void tTitleCommands::pmDefaultClick() {
     // The border comes back in memory only: [Text] is written, [Border] keeps what it holds.
-    window_.document().resetLook();
+    window_.context().settings.Title = uData::DefaultTitleSettings;
     window_.context().settingsFile.SaveTitleSettings(window_.context().settings);
+    window_.document().resetLook();
     window_.edText()->setText(Lang(uData::txtTitlePrompt));
     window_.UpdatePreview();
     const tTitleSettings& look = window_.document().look();

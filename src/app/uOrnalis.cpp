@@ -170,7 +170,7 @@ void TfrmOrnalis::FormCreate() {
         move(TavoUnit::PlaceOnWorkArea(screen->availableGeometry(), kDesignWidth, kDesignHeight, 0, 0));
     setMinimumSize(kMinWidth, kMinHeight);
 
-    document_ = new tTitleDocument(context_.settings.Title, this);
+    document_ = new tTitleDocument(context_.settings.Title, this); // the settings file's look to start with
     menus_ = new tMainMenus(*this);
 
     auto* layout = new QVBoxLayout(this);

@@ -5,8 +5,7 @@
 
 #include <utility>
 
-tTitleDocument::tTitleDocument(tTitleSettings& look, QObject* parent)
-    : QObject(parent), look_(look), shown_(look) {
+tTitleDocument::tTitleDocument(const tTitleSettings& look, QObject* parent) : QObject(parent), look_(look) {
 }
 
 void tTitleDocument::setPicture(QImage picture, const QString& path, std::int64_t age) {
@@ -39,21 +38,18 @@ void tTitleDocument::setBackground(tColor color) {
 }
 
 void tTitleDocument::restyleStrip() {
-    shown_.Alignment = look_.Alignment;
-    shown_.Background = look_.Background;
     placeTitle();
 }
 
 void tTitleDocument::placeTitle() {
     tTitleLayout& layout = composition_.layout;
-    layout.textLeft =
-        TavoUnit::AlignedTextLeft(title_, shown_.Alignment, layout.strip.width(), TitleFont(shown_));
+    layout.textLeft = TavoUnit::AlignedTextLeft(title_, look_.Alignment, layout.strip.width(), font());
     drawStrip();
     emit stripChanged();
 }
 
 void tTitleDocument::drawStrip() {
-    composition_ = TavoUnitGraphics::ComposeTitle(composition_.layout, shown_, TitleFont(shown_), title_);
+    composition_ = TavoUnitGraphics::ComposeTitle(composition_.layout, look_, font(), title_);
 }
 
 void tTitleDocument::setLocation(std::uint8_t location) {
@@ -61,10 +57,7 @@ void tTitleDocument::setLocation(std::uint8_t location) {
 }
 
 void tTitleDocument::setTitleFont(const tTitleFont& font) {
-    look_.Color = font.Color;
-    look_.Name = font.Name;
-    look_.Size = font.Size;
-    look_.Style = font.Style;
+    ApplyTitleFont(look_, font);
 }
 
 void tTitleDocument::setBorder(std::int32_t size, tColor color) {
@@ -77,8 +70,7 @@ void tTitleDocument::resetLook() {
 }
 
 void tTitleDocument::layOut() {
-    shown_ = look_;
-    composition_.layout = LayoutTitle(picture_.size(), shown_, TitleFont(shown_), title_);
+    composition_.layout = LayoutTitle(picture_.size(), look_, font(), title_);
     drawStrip();
     emit layoutChanged();
 }

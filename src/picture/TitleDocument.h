@@ -16,12 +16,12 @@ struct tTitleFont;
 // look and the layout they give. The preview shows it, Save and ornalis-title compose from it,
 // and the title commands change it; it tells its views what to draw again.
 //
-// The look is the program settings' own (they are read from and written to the settings file
-// as a whole), so the document works on them rather than on a copy that could drift.
+// The look is the document's own: it starts as the settings file's, and a command changes it
+// when the change is to be seen (for most, once the settings file has taken it).
 class tTitleDocument : public QObject {
     Q_OBJECT
 public:
-    explicit tTitleDocument(tTitleSettings& look, QObject* parent = nullptr);
+    explicit tTitleDocument(const tTitleSettings& look, QObject* parent = nullptr);
 
     // -- the picture ---------------------------------------------------------------------------
     // An RGB888 picture read from path, whose file date (DOS packed) was age, -1 when unknown.
@@ -43,8 +43,7 @@ public:
     QFont font() const { return TitleFont(look_); }
 
     // Changes of the look take effect in the preview when a command says so: restyleStrip for
-    // what stays inside the strip (alignment, background), layOut for the rest. A command that
-    // fails half-way (a refused settings write) thus leaves the preview as it was.
+    // what stays inside the strip (alignment, background), layOut for the rest.
     void setAlignment(std::int32_t alignment);
     void setBackground(tColor color);
     void setLocation(std::uint8_t location);
@@ -60,11 +59,8 @@ public:
     void layOut();
     const tTitleLayout& layout() const { return composition_.layout; }
     // What the preview shows and Save writes: the layout with its strip drawn and the border's
-    // colour. It follows the look at layOut, and in alignment and background at restyleStrip, so
-    // a command that ends at a refused write leaves the preview and the next saved file as they
-    // were.
+    // colour, as of the last layOut or restyleStrip.
     const TavoUnitGraphics::tTitleComposition& composition() const { return composition_; }
-    const tTitleSettings& shownLook() const { return shown_; }
     // The composition for a picture of another size with the current look and title (the
     // command line composes each of its pictures so).
     TavoUnitGraphics::tTitleComposition compositionFor(QSize picture) const;
@@ -79,11 +75,10 @@ private:
     void placeTitle();
     void drawStrip();
 
-    tTitleSettings& look_;
+    tTitleSettings look_;
     QImage picture_;
     QString sourcePath_;
     std::int64_t sourceFileAge_ = -1;
     QString title_;
     TavoUnitGraphics::tTitleComposition composition_;
-    tTitleSettings shown_;
 };

@@ -259,21 +259,19 @@ const char* SeasonOfMonth(int month) {
     return "winter";
 }
 
-bool ShowBorderDialog(uData::tProgramSettings& settings, const uData::tSettingsFile& file,
-                      tColorChooser& colors, MessageService& messages, ErrorLogService& log, QDate startDate,
-                      QWidget* parent) {
-    TfrmBorder dialog(settings, file, colors, messages, log, startDate, parent);
+std::optional<tBorderChoice> ShowBorderDialog(const uData::tProgramSettings& settings, tColorChooser& colors,
+                                              MessageService& messages, ErrorLogService& log, QDate startDate,
+                                              QWidget* parent) {
+    TfrmBorder dialog(settings, colors, messages, log, startDate, parent);
     dialog.exec();
-    return dialog.result();
+    return dialog.chosen();
 }
 
 } // namespace uBorder
 
-TfrmBorder::TfrmBorder(uData::tProgramSettings& settings, const uData::tSettingsFile& file,
-                       tColorChooser& colors, MessageService& messages, ErrorLogService& log, QDate startDate,
-                       QWidget* parent)
-    : TavoFramelessDialog(parent), settings_(settings), file_(file), colors_(colors), messages_(messages),
-      log_(log) {
+TfrmBorder::TfrmBorder(const uData::tProgramSettings& settings, tColorChooser& colors,
+                       MessageService& messages, ErrorLogService& log, QDate startDate, QWidget* parent)
+    : TavoFramelessDialog(parent), settings_(settings), colors_(colors), messages_(messages), log_(log) {
     initGui();
     FormCreate(startDate);
 }
@@ -577,11 +575,7 @@ void TfrmBorder::btnFirstAidClick() {
 }
 
 void TfrmBorder::btnSetClick() {
-    settings_.Title.BorderSize = cmbSize_->currentIndex();
-    settings_.Title.BorderColor = workingColor_;
-    // A refused write throws past the result: the dialog stays open and the error is logged.
-    file_.SaveBorderSettings(settings_);
-    result_ = true;
+    chosen_ = tBorderChoice{cmbSize_->currentIndex(), workingColor_};
     accept();
 }
 

@@ -6,6 +6,8 @@
 #include "controls/TavoFramelessDialog.h"
 #include <QDate>
 
+#include <optional>
+
 class ErrorLogService;
 class MessageService;
 class QComboBox;
@@ -27,17 +29,25 @@ inline constexpr int kMaxBorderSize = 127;
 
 } // namespace uBorder
 
+// The width and colour the border dialog hands back on Set.
+struct tBorderChoice {
+    std::int32_t size = 0;
+    tColor color = 0;
+    friend bool operator==(const tBorderChoice&, const tBorderChoice&) = default;
+};
+
 // The border dialog: the width and colour of the border round the whole titled picture, with a
-// small sample framed in them. Nothing outside changes until Set, which stores both in the
-// settings and writes them to the settings file.
+// small sample framed in them, starting from the settings' border. Nothing outside changes: Set
+// hands both back (chosen()), and the command that opened the dialog stores them.
 class TfrmBorder : public TavoFramelessDialog {
     Q_OBJECT
 public:
-    TfrmBorder(uData::tProgramSettings& settings, const uData::tSettingsFile& file, tColorChooser& colors,
-               MessageService& messages, ErrorLogService& log, QDate startDate, QWidget* parent = nullptr);
+    TfrmBorder(const uData::tProgramSettings& settings, tColorChooser& colors, MessageService& messages,
+               ErrorLogService& log, QDate startDate, QWidget* parent = nullptr);
 
-    // True once Set has stored the border.
-    bool result() const { return result_; }
+    // True once Set has been pressed; then chosen() holds the border.
+    bool result() const { return chosen_.has_value(); }
+    const std::optional<tBorderChoice>& chosen() const { return chosen_; }
     tColor workingColor() const { return workingColor_; }
 
     QComboBox* cmbSize() const { return cmbSize_; }
@@ -81,14 +91,13 @@ private:
     // Runs a handler so that an error goes to the error log and not through Qt's event loop.
     template <class Handler> void guarded(Handler handler);
 
-    uData::tProgramSettings& settings_;
-    const uData::tSettingsFile& file_;
+    const uData::tProgramSettings& settings_;
     tColorChooser& colors_;
     MessageService& messages_;
     ErrorLogService& log_;
 
     tColor workingColor_ = 0;
-    bool result_ = false;
+    std::optional<tBorderChoice> chosen_;
     bool activated_ = false; // the set-up on activation has run for this showing
 
     TavoCaptionBar* captionBar_ = nullptr;
@@ -111,9 +120,9 @@ private:
 
 namespace uBorder {
 
-// Shows the border dialog modally and frees it; true only when Set stored the border.
-bool ShowBorderDialog(uData::tProgramSettings& settings, const uData::tSettingsFile& file,
-                      tColorChooser& colors, MessageService& messages, ErrorLogService& log, QDate startDate,
-                      QWidget* parent = nullptr);
+// Shows the border dialog modally and frees it; the border chosen with Set, none otherwise.
+std::optional<tBorderChoice> ShowBorderDialog(const uData::tProgramSettings& settings, tColorChooser& colors,
+                                              MessageService& messages, ErrorLogService& log, QDate startDate,
+                                              QWidget* parent = nullptr);
 
 } // namespace uBorder

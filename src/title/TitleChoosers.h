@@ -20,6 +20,13 @@ inline tTitleFont TitleFontOf(const tTitleSettings& settings) {
     return {settings.Name, settings.Size, settings.Style, settings.Color};
 }
 
+inline void ApplyTitleFont(tTitleSettings& settings, const tTitleFont& font) {
+    settings.Name = font.Name;
+    settings.Size = font.Size;
+    settings.Style = font.Style;
+    settings.Color = font.Color;
+}
+
 // The font dialog of the title commands: the user's choice, or nothing when cancelled.
 class tFontChooser {
 public:

@@ -263,9 +263,8 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     EXPECT_EQ(shown, saved);
     // And both are the picture titled as the layout says, painted here by hand.
     const tTitleDocument& document = window->document();
-    EXPECT_EQ(saved,
-              TestPictures::ReferenceTitled(document.picture(), document.layout(), document.shownLook(),
-                                            TitleFont(document.shownLook()), document.title()));
+    EXPECT_EQ(saved, TestPictures::ReferenceTitled(document.picture(), document.layout(), document.look(),
+                                                   TitleFont(document.look()), document.title()));
     // A part painted on its own (scrolling paints only what comes into view) is the same.
     const QRect part(37, 41, 300, 460); // across the border, the picture and the strip
     EXPECT_EQ(window->previewPanel()->grab(part).toImage().convertToFormat(QImage::Format_RGB888),

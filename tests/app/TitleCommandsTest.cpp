@@ -262,8 +262,11 @@ TEST_F(TitleCommands, TheFontDialogsChoiceReachesThePreviewAndTheFile) {
 }
 
 TEST_F(TitleCommands, DefaultsComeBackButTheStoredBorderStays) {
-    window->document().setBorder(30, 0x00FF00); // a border set in this run, as the dialog would
+    // A border set in this run, as the border command does.
+    window->context().settings.Title.BorderSize = 30;
+    window->context().settings.Title.BorderColor = 0x00FF00;
     window->context().settingsFile.SaveBorderSettings(window->context().settings);
+    window->document().setBorder(30, 0x00FF00);
     item("pmRight")->trigger();
     item("pmAbove")->trigger();
     item("pm_5")->trigger();
@@ -303,8 +306,9 @@ TEST_F(TitleCommands, ARefusedWriteEndsTheCommandAtTheWrite) {
     refuseWrites();
 
     item("pmFont")->trigger();
-    EXPECT_EQ(window->document().look().Size, 40);  // taken into memory...
-    EXPECT_EQ(window->document().layout(), before); // ...but the preview was not brought up to date
+    EXPECT_EQ(settings.Title.Size, 40);             // taken into memory...
+    EXPECT_NE(window->document().look().Size, 40);  // ...but not into what is shown and saved
+    EXPECT_EQ(window->document().layout(), before); // and the preview was not brought up to date
     ASSERT_EQ(messages.systemBoxes.size(), 1u);
     EXPECT_TRUE(messages.systemBoxes[0].text.contains(QStringLiteral("SettingsWriteError")));
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("Unable to write to"));
@@ -392,6 +396,24 @@ TEST_F(TitleCommands, TheBorderButtonOpensTheDialogAndThePreviewFollowsOnlyASet)
     EXPECT_EQ(window->document().layout().canvas, QSize(1500 + 40, 260 + 40 + layout.lineHeight));
     EXPECT_EQ(composedPixel(0, 0), qRgb(255, 255, 0));
     expectSameFileAsTheTitleTool("border");
+}
+
+TEST_F(TitleCommands, ARefusedBorderWriteKeepsThePreviewAndLogs) {
+    const tTitleLayout layout = window->document().layout();
+    refuseWrites();
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TfrmBorder*>(w);
+        ASSERT_NE(dialog, nullptr);
+        choose(dialog->cmbSize(), 17);
+        dialog->btnSet()->click();
+    });
+    window->findChild<QToolButton*>(QStringLiteral("btnEdge_E"))->click();
+    ASSERT_EQ(messages.systemBoxes.size(), 1u);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("Unable to write to"));
+    EXPECT_EQ(settings.Title.BorderSize, 17);       // the new width was taken before the write failed
+    EXPECT_EQ(window->document().layout(), layout); // the preview and the saved file keep the old one
+    EXPECT_EQ(window->document().look().BorderSize, 4);
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(TitleCommands, TheBorderButtonIsRefusedWhileBusy) {

@@ -104,7 +104,7 @@ protected:
     }
 
     std::unique_ptr<TfrmBorder> shown(QDate date = QDate(2024, 7, 15)) {
-        auto dialog = std::make_unique<TfrmBorder>(settings, file, colors, messages, log, date);
+        auto dialog = std::make_unique<TfrmBorder>(settings, colors, messages, log, date);
         dialog->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
         return dialog;
@@ -156,7 +156,8 @@ TEST_F(BorderDialog, EveryWayOutButSetChangesNothing) {
             EXPECT_TRUE(d.btnSet()->isEnabled());
             leave(d);
         });
-        EXPECT_FALSE(uBorder::ShowBorderDialog(settings, file, colors, messages, log, QDate(2024, 7, 15)));
+        EXPECT_FALSE(
+            uBorder::ShowBorderDialog(settings, colors, messages, log, QDate(2024, 7, 15)).has_value());
         EXPECT_EQ(settings, before);
         EXPECT_EQ(stored(), kStoredFile);
     }
@@ -184,9 +185,8 @@ TEST_F(BorderDialog, WidthZeroGreysTheColourAndSetKeepsTheWorkingColour) {
     QTest::mouseClick(dialog->btnSet(), Qt::LeftButton);
     EXPECT_TRUE(dialog->result());
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(settings.Title.BorderSize, 0);
-    EXPECT_EQ(settings.Title.BorderColor, kRed);
-    EXPECT_EQ(stored(), QByteArray("[Border]\nColor=255\nSize=0\n"));
+    EXPECT_EQ(dialog->chosen(), (tBorderChoice{0, kRed}));
+    EXPECT_EQ(stored(), kStoredFile); // the command stores it, not the dialog
 }
 
 TEST_F(BorderDialog, AnOddStoredColourIsCustomAndSurvivesAWidthChange) {
@@ -199,9 +199,7 @@ TEST_F(BorderDialog, AnOddStoredColourIsCustomAndSurvivesAWidthChange) {
     choose(dialog->cmbSize(), 20);
     QTest::mouseClick(dialog->btnSet(), Qt::LeftButton);
     EXPECT_TRUE(dialog->result());
-    EXPECT_EQ(settings.Title.BorderColor, kOdd);
-    EXPECT_EQ(settings.Title.BorderSize, 20);
-    EXPECT_EQ(stored(), QByteArray("[Border]\nColor=") + QByteArray::number(kOdd) + "\nSize=20\n");
+    EXPECT_EQ(dialog->chosen(), (tBorderChoice{20, kOdd}));
     EXPECT_EQ(colors.opened, 0);
 }
 
@@ -245,8 +243,7 @@ TEST_F(BorderDialog, BackgroundButtonCopiesTheTitleBackground) {
         EXPECT_TRUE(dialog->btnSet_E()->isEnabled());
         EXPECT_TRUE(dialog->btnSet_R()->isEnabled());
         QTest::mouseClick(dialog->btnSet(), Qt::LeftButton);
-        EXPECT_EQ(settings.Title.BorderColor, background);
-        EXPECT_EQ(settings.Title.BorderSize, 9);
+        EXPECT_EQ(dialog->chosen(), (tBorderChoice{9, background}));
     }
 }
 
@@ -290,7 +287,8 @@ TEST_F(BorderDialog, StoredWidthOutsideTheListIsClampedIntoIt) {
         EXPECT_EQ(dialog->cmbColor()->isEnabled(), shownWidth > 0);
         choose(dialog->cmbSize(), dialog->cmbSize()->currentIndex());
         QTest::mouseClick(dialog->btnSet(), Qt::LeftButton);
-        EXPECT_EQ(settings.Title.BorderSize, shownWidth);
+        ASSERT_TRUE(dialog->chosen().has_value());
+        EXPECT_EQ(dialog->chosen()->size, shownWidth);
     }
 }
 
@@ -309,7 +307,7 @@ TEST_F(BorderDialog, TheSampleShowsTheSeasonOfTheStartDate) {
         const QImage expected = QImage(QStringLiteral(":/images/%1.png").arg(QLatin1String(season)))
                                     .convertToFormat(QImage::Format_RGB32);
         ASSERT_EQ(expected.size(), QSize(115, 86));
-        TfrmBorder dialog(settings, file, colors, messages, log, date);
+        TfrmBorder dialog(settings, colors, messages, log, date);
         EXPECT_EQ(dialog.imgSeason()->pixmap().toImage().convertToFormat(QImage::Format_RGB32), expected);
         EXPECT_EQ(dialog.imgSeason()->size(), QSize(115, 86));
     }
@@ -332,29 +330,6 @@ TEST_F(BorderDialog, TheTitleStripFollowsLocationAndColours) {
         EXPECT_EQ(image.pixel(strip.right(), strip.top()) & 0xFFFFFF, rgbOf(kYellow));
         EXPECT_EQ(dialog->lblSampleTitle()->text(), QStringLiteral("Text"));
     }
-}
-
-TEST_F(BorderDialog, ARefusedWriteKeepsTheDialogOpenAndLogs) {
-    // The settings file's folder is a plain file: no write can succeed.
-    folder.write(QStringLiteral("blocker"), "not a folder");
-    const uData::tSettingsFile refused(folder.path(QStringLiteral("blocker/ornalis.ini")));
-    bool stillOpen = false;
-    bool resultAfterSet = true;
-    whenShown([&](TfrmBorder& d) {
-        choose(d.cmbSize(), 17);
-        QTest::mouseClick(d.btnSet(), Qt::LeftButton);
-        stillOpen = d.isVisible();
-        resultAfterSet = d.result();
-        QTest::mouseClick(d.btnClose(), Qt::LeftButton);
-    });
-    EXPECT_FALSE(uBorder::ShowBorderDialog(settings, refused, colors, messages, log, QDate(2024, 7, 15)));
-    EXPECT_TRUE(stillOpen);
-    EXPECT_FALSE(resultAfterSet);
-    ASSERT_EQ(log.errors.size(), 1);
-    EXPECT_TRUE(log.errors[0].startsWith(QStringLiteral("Unable to write to")))
-        << log.errors[0].toStdString();
-    // The new width was taken before the write failed.
-    EXPECT_EQ(settings.Title.BorderSize, 17);
 }
 
 TEST_F(BorderDialog, EachLanguageHasItsWidthTextsAndPage) {
@@ -395,8 +370,7 @@ TEST_F(BorderDialog, EachLanguageHasItsWidthTextsAndPage) {
         choose(dialog->cmbSize(), 4);
         QTest::mouseClick(dialog->btnSet(), Qt::LeftButton);
         EXPECT_TRUE(dialog->result());
-        EXPECT_EQ(settings.Title.BorderSize, 4);
-        EXPECT_EQ(settings.Title.BorderColor, kOdd);
+        EXPECT_EQ(dialog->chosen(), (tBorderChoice{4, kOdd}));
     }
 }
 

@@ -1,0 +1,369 @@
+// The Save command in the main window: the save dialog, the parameters it carries, and the file
+// it writes, compared with what ornalis-title writes for the same settings.
+#include "support/MainWindowHarness.h"
+#include "support/PictureFiles.h"
+
+#include "common/SafeFile.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+namespace {
+
+class Saving : public MainWindow {
+protected:
+    void SetUp() override {
+        MainWindow::SetUp();
+        // The title above, a red border of 4, JPEG quality 80 and PNG level 6.
+        folder.write(QStringLiteral("ornalis.ini"), "[Text]\nLocation=0\n[Border]\nSize=4\nColor=255\n"
+                                                    "[Image Params]\nJPG_Quality=80\nPNG_Level=6\n");
+        window = open(ini());
+        source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+        window->openCommand().setOpenChooser([this] { return source; });
+        window->OpenClick();
+        window->edText()->setText(QStringLiteral("Summer & sea"));
+        ASSERT_TRUE(window->Modified());
+    }
+
+    // What ornalis-title writes for the same picture, title and settings file.
+    QByteArray titleToolOutput(const QString& name) {
+        QByteArray err;
+        const int code = TestPictures::Run(QStringLiteral(ORNALIS_TITLE_EXECUTABLE),
+                                           {QStringLiteral("--settings"), ini(), QStringLiteral("-t"),
+                                            QStringLiteral("Summer & sea"), QStringLiteral("-o"),
+                                            folder.path(name), source},
+                                           nullptr, &err);
+        EXPECT_EQ(code, 0) << err.toStdString();
+        return folder.read(name);
+    }
+
+    std::unique_ptr<TfrmOrnalis> window;
+    QString source;
+};
+
+TEST_F(Saving, EachTypeWritesWhatTheTitleToolWrites) {
+    const struct {
+        int type;
+        const char* typed;
+        const char* written;
+    } cases[] = {{1, "out", "out.gif"},
+                 {2, "out.png", "out.jpg"},
+                 {3, "out.bmp", "out.bmp"},
+                 {4, "out.tmp", "out.png"}};
+    for (const auto& c : cases) {
+        saveAs(c.type, folder.path(QString::fromLatin1(c.typed)));
+        window->SaveClick();
+        const QString written = folder.path(QString::fromLatin1(c.written));
+        EXPECT_EQ(window->saveCommand().targetPath(), written);
+        EXPECT_EQ(window->saveCommand().saveType(), c.type);
+        EXPECT_FALSE(window->Modified()) << c.written;
+        EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+        EXPECT_FALSE(window->Busy());
+        const QByteArray saved = folder.read(QString::fromLatin1(c.written));
+        ASSERT_FALSE(saved.isEmpty()) << c.written;
+        EXPECT_EQ(saved, titleToolOutput(QStringLiteral("tool") + QString::fromLatin1(c.written).mid(3)))
+            << c.written;
+        window->setModified(true);
+    }
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.tmp"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png.jpg"))));
+}
+
+TEST_F(Saving, AFileSizeLimitReachedPartWayShowsTheErrorAndKeepsTheOldFileAndModified) {
+    // The size a JPEG of this picture takes, then a file-size limit of half of it.
+    saveAs(2, folder.path(QStringLiteral("probe.jpg")));
+    window->SaveClick();
+    const qint64 whole = QFileInfo(folder.path(QStringLiteral("probe.jpg"))).size();
+    ASSERT_GT(whole, 1000);
+    ASSERT_TRUE(QFile::remove(folder.path(QStringLiteral("probe.jpg"))));
+    window->setModified(true);
+    folder.write(QStringLiteral("holiday.jpg"), "the old file");
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+
+    SafeFile::ignoreFileSizeSignal(); // as the program does at start
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const rlimit half{rlim_t(whole / 2), before.rlim_max};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &half), 0);
+    saveAs(2, folder.path(QStringLiteral("holiday.jpg")));
+    window->action("mnSave")->trigger(); // through the menu, as the user does: the error is shown
+    ::setrlimit(RLIMIT_FSIZE, &before);
+
+    ASSERT_EQ(messages.systemBoxes.size(), 1u);
+    EXPECT_EQ(messages.systemBoxes[0].icon, MessageService::Icon::Error);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("File too large"))
+        << folder.read(QStringLiteral("ornalis.log")).toStdString();
+    EXPECT_EQ(folder.read(QStringLiteral("holiday.jpg")), QByteArray("the old file"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("holiday.jpg"), QStringLiteral("ornalis.ini"),
+                           QStringLiteral("ornalis.log"), QStringLiteral("sea.png")}));
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+    EXPECT_FALSE(window->Busy());
+}
+
+TEST_F(Saving, NamesThatBreakNaiveCodeAreOpenedSavedAndShownOnOneLine) {
+    const QStringList names{QStringLiteral("with space.png"), QStringLiteral("it's \"quoted\".png"),
+                            QStringLiteral("-leading-dash.png"), QStringLiteral("new\nline.png"),
+                            QStringLiteral("Привет.png")};
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+    window->resize(900, 500);
+    for (const QString& name : names) {
+        const QString path = folder.path(name);
+        ASSERT_TRUE(QFile::copy(source, path)) << name.toStdString();
+        window->setModified(false);
+        window->openCommand().setOpenChooser([path] { return path; });
+        window->OpenClick();
+        ASSERT_EQ(window->sourcePath(), path) << name.toStdString();
+        EXPECT_FALSE(window->lblPath()->text().contains(QLatin1Char('\n'))) << name.toStdString();
+        EXPECT_TRUE(window->lblPath()->text().endsWith(
+            QFileInfo(name).completeBaseName().replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
+            QStringLiteral(".png")))
+            << window->lblPath()->text().toStdString();
+
+        window->edText()->setText(QStringLiteral("Summer & sea"));
+        const QString out =
+            folder.path(QStringLiteral("out ") + QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"));
+        saveAs(2, out);
+        window->SaveClick();
+        EXPECT_FALSE(window->Modified()) << name.toStdString();
+        EXPECT_EQ(window->saveCommand().targetPath(), out);
+        EXPECT_TRUE(folder.read(QFileInfo(out).fileName()).startsWith("\xFF\xD8")) << name.toStdString();
+    }
+
+    // A name that holds no picture is reported on one line too.
+    const QString broken = folder.write(QStringLiteral("bad\nname.png"), "not a picture");
+    window->setModified(false);
+    window->openCommand().setOpenChooser([broken] { return broken; });
+    window->OpenClick();
+    ASSERT_FALSE(messages.msgBoxes.empty());
+    EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Load failed:\rbad\\nname.png"));
+}
+
+TEST_F(Saving, TheDialogStartsOnJpegRemembersTheTypeAndCarriesTheParametersWindow) {
+    bool checked = false;
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Please assign target graphics file."));
+        EXPECT_EQ(dialog->filterIndex(), 2);
+        EXPECT_EQ(dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))->itemText(3),
+                  QStringLiteral("Portable Network Graphics   (*.png)"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::Accept), QStringLiteral("Save"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::FileType), QStringLiteral("Save as type:"));
+        EXPECT_EQ(dialog->labelText(QFileDialog::LookIn), QStringLiteral("Save in folder:"));
+        TfrmRImgPrm* params = window->saveCommand().imageParams().window();
+        ASSERT_NE(params, nullptr);
+        EXPECT_TRUE(window->Busy());
+        EXPECT_EQ(params->lblTitle()->text(), QStringLiteral("JPEG Image File"));
+        EXPECT_EQ(params->scbJpg()->value(), 80);
+        chooseType(dialog, 4);
+        EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("png"));
+        EXPECT_EQ(params->lblTitle()->text(), QStringLiteral("Portable Network Graphics"));
+        EXPECT_EQ(params->cbLevel()->currentIndex(), 6);
+        params->cbLevel()->setCurrentIndex(9);
+        typeName(dialog, folder.path(QStringLiteral("first")));
+        checked = true;
+        dialog->accept();
+    });
+    window->SaveClick();
+    ASSERT_TRUE(checked);
+    EXPECT_EQ(window->saveCommand().imageParams().window(), nullptr);
+    EXPECT_EQ(settings.ImageParams.PNG_Level, 9);
+    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("PNG_Level=9"));
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("first.png"))));
+
+    // The next save opens on PNG with the same name.
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->filterIndex(), 4);
+        EXPECT_EQ(QFileInfo(dialog->selectedFiles().value(0)).fileName(), QStringLiteral("first.png"));
+        EXPECT_EQ(window->saveCommand().imageParams().window()->lblTitle()->text(),
+                  QStringLiteral("Portable Network Graphics"));
+        dialog->reject();
+    });
+    window->SaveClick();
+}
+
+TEST_F(Saving, CancellingWritesNothingAndKeepsTheParameters) {
+    const QByteArray before = folder.read(QStringLiteral("ornalis.ini"));
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        window->saveCommand().imageParams().window()->scbJpg()->setValue(3);
+        chooseType(dialog, 4);
+        typeName(dialog, folder.path(QStringLiteral("never.png")));
+        dialog->reject();
+    });
+    window->SaveClick();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("never.png"))));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("never.jpg"))));
+    EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), before);
+    EXPECT_EQ(settings.ImageParams.JPG_Quality, 80);
+    EXPECT_TRUE(window->Modified());
+    EXPECT_FALSE(window->Busy());
+    EXPECT_EQ(window->saveCommand().imageParams().window(), nullptr);
+
+    // The next dialog offers what the cancelled one did: JPEG, no name, the stored quality.
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->filterIndex(), 2);
+        EXPECT_TRUE(dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->text().isEmpty());
+        EXPECT_EQ(window->saveCommand().imageParams().window()->scbJpg()->value(), 80);
+        dialog->reject();
+    });
+    window->SaveClick();
+}
+
+TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {
+    const QString existing = folder.write(QStringLiteral("holiday.jpg"), "keep me");
+    QStringList asked;
+    bool replace = false;
+    window->saveCommand().saveDialog()->askReplace = [&](const QString& target) {
+        asked << target;
+        return replace;
+    };
+    // holiday.png as JPEG would replace holiday.jpg: asked, refused, the dialog stays open.
+    bool stayedOpen = false;
+    answer([&](QWidget* w) {
+        auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+        ASSERT_NE(dialog, nullptr);
+        chooseType(dialog, 2);
+        typeName(dialog, folder.path(QStringLiteral("holiday.png")));
+        dialog->accept();
+        stayedOpen = dialog->isVisible();
+        dialog->reject();
+    });
+    window->SaveClick();
+    EXPECT_EQ(asked, QStringList{existing});
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(folder.read(QStringLiteral("holiday.jpg")), QByteArray("keep me"));
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("holiday.png"))));
+    EXPECT_TRUE(window->Modified());
+
+    // A name whose file does not exist asks nothing, even when the typed name exists.
+    asked.clear();
+    folder.write(QStringLiteral("beach.png"), "a png the JPEG does not touch");
+    saveAs(2, folder.path(QStringLiteral("beach.png")));
+    window->SaveClick();
+    EXPECT_TRUE(asked.isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("beach.jpg"))));
+    EXPECT_EQ(folder.read(QStringLiteral("beach.png")), QByteArray("a png the JPEG does not touch"));
+
+    // Yes replaces it.
+    replace = true;
+    saveAs(2, folder.path(QStringLiteral("holiday.png")));
+    window->SaveClick();
+    EXPECT_EQ(asked, QStringList{existing});
+    EXPECT_TRUE(folder.read(QStringLiteral("holiday.jpg")).startsWith("\xFF\xD8"));
+}
+
+TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
+    saveAs(3, folder.path(QStringLiteral("dated.bmp")), [&](TSavePictureDialog*) {
+        window->saveCommand().imageParams().window()->chkOriginal()->setChecked(true);
+    });
+    window->SaveClick();
+    EXPECT_TRUE(settings.ImageParams.Original);
+    EXPECT_EQ(TavoUnit::FileAgeOf(folder.path(QStringLiteral("dated.bmp"))), TavoUnit::FileAgeOf(source));
+    EXPECT_TRUE(messages.sysErrorBoxes.empty());
+
+    // A source dated before 1980 has no stamp: the file is written and the reason shown.
+    QFile old(source);
+    ASSERT_TRUE(old.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(
+        old.setFileTime(QDateTime(QDate(1975, 6, 1), QTime(12, 0)), QFileDevice::FileModificationTime));
+    old.close();
+    window->OpenClick();
+    window->setModified(true);
+    saveAs(3, folder.path(QStringLiteral("undated.bmp")));
+    window->SaveClick();
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("undated.bmp"))));
+    ASSERT_EQ(messages.sysErrorBoxes.size(), 1u);
+    EXPECT_EQ(messages.sysErrorBoxes[0], std::make_pair(EINVAL, 0));
+    EXPECT_FALSE(window->Modified()); // the save counts as done
+}
+
+TEST_F(Saving, AFailedWriteLeavesModifiedAndTheBusyRefusal) {
+    // A folder stands where the JPEG would go: the finished file cannot be put in its place.
+    ASSERT_TRUE(QDir(folder.path()).mkpath(QStringLiteral("taken.jpg/inside")));
+    window->saveCommand().saveDialog()->askReplace = [](const QString&) {
+        return true;
+    };
+    saveAs(2, folder.path(QStringLiteral("taken.png")));
+    EXPECT_THROW(window->SaveClick(), TavoUnitGraphics::PictureWriteError);
+    EXPECT_EQ(window->saveCommand().targetPath(), folder.path(QStringLiteral("taken.jpg")));
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("taken.jpg/inside"))).isDir());
+    // and no partial file is left behind.
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files),
+              (QStringList{QStringLiteral("ornalis.ini"), QStringLiteral("sea.png")}));
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+    EXPECT_FALSE(window->Busy());
+    EXPECT_TRUE(settings.ImageParamsSaved); // the parameters stored before writing stay stored
+
+    window->SetWorkMode(tWorkMode(4));
+    const std::size_t shown = messages.msgBoxes.size();
+    window->SaveClick(); // no dialog: refused at once
+    ASSERT_EQ(messages.msgBoxes.size(), shown + 1);
+    EXPECT_EQ(messages.msgBoxes.back().kind, 0);
+    EXPECT_EQ(messages.msgBoxes.back().text, QStringLiteral("Program in the process.\rRequest is ignored."));
+    window->SetWorkMode(tWorkMode(6));
+}
+
+// Sizes beyond the dialogs' ranges in the settings file: held to them, every type a valid file;
+// a canvas the chosen type cannot hold: one line in the error box, nothing written.
+using SaveLimits = MainWindow;
+
+TEST_F(SaveLimits, SizesBeyondTheirRangesAreHeldAndAnImpossibleCanvasIsRefusedInOneLine) {
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nSize=20000\n[Border]\nSize=2147483647\n");
+    const auto window = open(ini());
+    EXPECT_EQ(settings.Title.Size, kMaxFontPoints);
+    EXPECT_EQ(settings.Title.BorderSize, kMaxBorderSize);
+    const QString source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
+    window->openCommand().setOpenChooser([&] { return source; });
+    window->OpenClick();
+    const QSize canvas = window->document().layout().canvas;
+    EXPECT_EQ(canvas.width(), 640 + 2 * kMaxBorderSize);
+    EXPECT_GT(canvas.height(), 480 + 2 * kMaxBorderSize);
+    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()));
+    for (int type = 1; type <= 4; ++type) {
+        const QString name =
+            TavoUnitGraphics::TargetPathFor(folder.path(QStringLiteral("held")), std::uint8_t(type));
+        saveAs(type, name);
+        window->SaveClick();
+        QImage back;
+        ASSERT_NO_THROW(back = TavoUnitGraphics::LoadPicture(name)) << name.toStdString();
+        EXPECT_EQ(back.size(), canvas) << name.toStdString();
+    }
+    EXPECT_TRUE(messages.msgBoxes.empty());
+
+    // 65400 + 2 x 127 pixels is more than a JPEG holds, not more than a PNG does.
+    const QString wide = folder.path(QStringLiteral("wide.png"));
+    TestPictures::SaveAs(TestPictures::Flat(65400, 2), TavoUnitGraphics::stPng, tImageParams{}, wide);
+    window->setModified(false);
+    window->openCommand().setOpenChooser([&] { return wide; });
+    window->OpenClick();
+    saveAs(2, folder.path(QStringLiteral("wide.jpg")));
+    window->SaveClick();
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, int(tMsgKind::Error));
+    EXPECT_TRUE(messages.msgBoxes[0].text.startsWith(QStringLiteral("Too large: 65654 x ")) &&
+                messages.msgBoxes[0].text.endsWith(QStringLiteral(" pixels exceeds JPEG's 65500")))
+        << messages.msgBoxes[0].text.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("wide.jpg"))));
+    EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+    saveAs(4, folder.path(QStringLiteral("wide.png")) + QStringLiteral("-out.png"));
+    window->SaveClick();
+    EXPECT_EQ(TavoUnitGraphics::PictureSource::open(folder.path(QStringLiteral("wide.png-out.png")))
+                  ->size()
+                  .width(),
+              65654);
+}
+
+} // namespace

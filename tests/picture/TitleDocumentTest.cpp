@@ -1,0 +1,77 @@
+// The title document as a model, without a window: what it tells its views and when its
+// composition follows the look.
+#include "picture/TitleDocument.h"
+#include "title/TitleChoosers.h"
+
+#include "support/PictureFiles.h"
+#include "support/Pictures.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+tTitleSettings Look() {
+    tTitleSettings look;
+    look.Name = QStringLiteral("Liberation Serif");
+    look.Size = 14;
+    look.BorderSize = 6;
+    look.BorderColor = 0x0000FF;
+    return look;
+}
+
+TEST(TitleDocument, TypingRedrawsTheStripOnlyAndTheLookWaitsForLayOut) {
+    tTitleDocument document(Look());
+    document.setPicture(TestPictures::Photo(200, 100), QStringLiteral("p.png"), -1);
+    document.layOut();
+    QSignalSpy strip(&document, &tTitleDocument::stripChanged);
+    QSignalSpy layout(&document, &tTitleDocument::layoutChanged);
+
+    const tTitleLayout before = document.layout();
+    document.setTitle(QStringLiteral("Sea"));
+    EXPECT_EQ(strip.count(), 1);
+    EXPECT_EQ(layout.count(), 0);
+    EXPECT_EQ(document.layout().canvas, before.canvas); // the strip keeps its height and place
+
+    // A border change is the document's at once, the composition's at layOut.
+    document.setBorder(20, 0x00FF00);
+    EXPECT_EQ(document.look().BorderSize, 20);
+    EXPECT_EQ(document.layout().border, 6);
+    document.layOut();
+    EXPECT_EQ(layout.count(), 1);
+    EXPECT_EQ(document.layout().border, 20);
+    EXPECT_EQ(document.layout().canvas.width(), 200 + 40);
+    const QImage composed = TestPictures::Composed(document.composition(), document.picture());
+    EXPECT_EQ(composed.pixel(0, 0), qRgb(0, 255, 0));
+}
+
+TEST(TitleDocument, TheCompositionIsTheLookAndTitlePaintedByHand) {
+    tTitleSettings look = Look();
+    look.Location = 0;
+    look.Alignment = 1;
+    tTitleDocument document(look);
+    const QImage picture = TestPictures::Photo(160, 90);
+    document.setPicture(picture, QStringLiteral("p.png"), -1);
+    document.setTitle(QStringLiteral("Right & above"));
+    document.layOut();
+    EXPECT_EQ(TestPictures::Composed(document.composition(), document.picture()),
+              TestPictures::ReferenceTitled(picture, document.layout(), look, TitleFont(look),
+                                            QStringLiteral("Right & above")));
+    // The command line's composition for a picture of another size, with the same look.
+    const TavoUnitGraphics::tTitleComposition other = document.compositionFor(QSize(400, 50));
+    EXPECT_EQ(other.layout.canvas.width(), 400 + 12);
+    EXPECT_EQ(other.layout.strip.width(), 400);
+    EXPECT_EQ(other.strip.size(), other.layout.strip.size());
+}
+
+TEST(TitleDocument, ResetBringsTheFirstStartsLookBack) {
+    tTitleDocument document(Look());
+    document.setTitleFont(
+        tTitleFont{QStringLiteral("DejaVu Sans"), 30, {true, false, false, false}, 0x123456});
+    EXPECT_EQ(document.look().Size, 30);
+    document.resetLook();
+    EXPECT_EQ(document.look(), tTitleSettings{});
+}
+
+} // namespace

@@ -56,13 +56,10 @@ public:
     void SaveImageParams(tProgramSettings& settings) const;
 
 private:
-    struct Entry {
-        const char* key;
-        QByteArray value;
-    };
-
     IniDocument read() const;
-    void write(const char* section, std::initializer_list<Entry> entries) const;
+    // The keys of one section, in this order, with the values of the settings.
+    void write(const tProgramSettings& settings, const char* section,
+               std::initializer_list<const char*> keys) const;
 
     QString path_;
     bool existedAtStart_;

@@ -5,12 +5,14 @@
 // byte, in its order. Shared by the settings fuzzer and the test that replays its findings.
 #include "settings/IniDocument.h"
 #include "settings/IniValues.h"
+#include "settings/SettingsTable.h"
 
 #include <QByteArray>
 #include <QList>
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace IniRoundTrip {
 
@@ -21,23 +23,13 @@ struct Key {
     const char* key;
 };
 
-// Every key the program keeps, as it spells them.
-constexpr std::array<Key, 16> kKeys{{{"Parameters", "Language"},
-                                     {"Parameters", "Show"},
-                                     {"Text", "Alignment"},
-                                     {"Text", "Background"},
-                                     {"Text", "Color"},
-                                     {"Text", "Location"},
-                                     {"Text", "Name"},
-                                     {"Text", "Size"},
-                                     {"Text", "Style"},
-                                     {"Border", "Color"},
-                                     {"Border", "Size"},
-                                     {"Image Params", "Original"},
-                                     {"Image Params", "GIF_Color"},
-                                     {"Image Params", "JPG_Quality"},
-                                     {"Image Params", "PNG_Level"},
-                                     {"Image Params", "PNG_Color"}}};
+// Every key the program keeps, as it spells them: the settings table's.
+inline const std::vector<Key> kKeys = [] {
+    std::vector<Key> keys;
+    for (const SettingsTable::tKey& key : SettingsTable::kKeys)
+        keys.push_back({key.section, key.name});
+    return keys;
+}();
 
 // Values the program writes: numbers, and a font's name.
 constexpr std::array<const char*, 4> kValues{"0", "-1", "2147483647", "Liberation Sans Narrow"};

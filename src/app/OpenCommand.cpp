@@ -26,9 +26,8 @@
 
 namespace {
 
-// The warning's kind for Open ("... open another picture?") and its caption size.
+// The warning's kind for Open ("... open another picture?").
 constexpr int kOpenWarning = 3;
-constexpr int kWarningCaptionSize = 14;
 
 } // namespace
 
@@ -75,13 +74,10 @@ bool tOpenCommand::LoadPictureInto(const QString& path, QImage& picture) {
 }
 
 bool tOpenCommand::askOverUnsavedChanges() {
-    tProgramContext& context = window_.context();
-    bool agreed = true;
-    if (window_.Modified() && context.settings.Show)
-        agreed = TavoWarnings::ShowWarningDialog(kOpenWarning, true, kWarningCaptionSize, context.settings,
-                                                 context.settingsFile);
-    window_.ShowWarningsMark();
-    context.settingsFile.SaveShowSetting(context.settings);
+    bool asked = false;
+    const bool agreed = window_.AskToDiscardChanges(kOpenWarning, asked);
+    // Every Open that is not refused writes the switch, asked or not.
+    window_.context().settingsFile.SaveShowSetting(window_.context().settings);
     return agreed;
 }
 

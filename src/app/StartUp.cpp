@@ -137,6 +137,7 @@ int Run(int argc, char** argv) {
 
     uData::tProgramSettings settings;
     settingsFile.LoadSettings(settings, codePageClass);
+    messages.setWarningSettings(settings, settingsFile);
 
     TavoType::LogFileName = AppPaths::logPath(executable);
 

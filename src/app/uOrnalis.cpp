@@ -22,6 +22,7 @@
 #include "picture/TPreviewPanel.h"
 #include "picture/TitleDocument.h"
 #include "settings/TavoLanguage.h"
+#include "settings/TavoMessagesTexts.h"
 #include "settings/uDataTexts.h"
 #include "title/TColorChooserDialog.h"
 #include "title/TFontDialog.h"
@@ -62,8 +63,7 @@ constexpr int kMinWidth = 432;
 constexpr int kMinHeight = 191;
 constexpr int kResizeMargin = 4;
 constexpr int kPreviewMargin = 2; // the preview panel's two bevels round the border panel
-constexpr int kCloseWarning = 0;  // the warning's kind for closing, and its caption size
-constexpr int kWarningCaptionSize = 14;
+constexpr int kCloseWarning = 0;  // the warning's kind for closing
 // What the About window names.
 const QString kVersion = QStringLiteral("3.1");
 const QString kYears = QStringLiteral("2010-2012");
@@ -500,7 +500,7 @@ void TfrmOrnalis::resizeEvent(QResizeEvent* event) {
 
 void TfrmOrnalis::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape) {
-        if (TavoMessages::ConfirmExit())
+        if (context_.messages.ShowMsgBox(Lang(TavoMessages::txtConfirmExit), tMsgKind::ConfirmExit))
             close();
         return;
     }
@@ -530,17 +530,21 @@ void TfrmOrnalis::mousePressEvent(QMouseEvent* event) {
 
 bool TfrmOrnalis::FormCloseQuery() {
     if (Busy()) {
-        TavoMessages::ShowAbortIgnored();
+        context_.messages.ShowMsgBox(Lang(TavoMessages::txtAbortIgnored), tMsgKind::AbortIgnored);
         return false;
     }
-    if (modified_ && context_.settings.Show) {
-        const bool agreed = TavoWarnings::ShowWarningDialog(kCloseWarning, true, kWarningCaptionSize,
-                                                            context_.settings, context_.settingsFile);
-        ShowWarningsMark();
+    bool asked = false;
+    const bool agreed = AskToDiscardChanges(kCloseWarning, asked);
+    if (asked) // closing writes the switch only after the warning (Open writes it every time)
         context_.settingsFile.SaveShowSetting(context_.settings);
-        return agreed;
-    }
-    return true;
+    return agreed;
+}
+
+bool TfrmOrnalis::AskToDiscardChanges(int warningKind, bool& asked) {
+    asked = modified_ && context_.settings.Show;
+    const bool agreed = !asked || context_.messages.ShowWarning(warningKind);
+    ShowWarningsMark(); // the warning's switch may have turned the warnings off
+    return agreed;
 }
 
 void TfrmOrnalis::FormClose() {

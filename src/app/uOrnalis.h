@@ -81,6 +81,9 @@ public:
 
     // The refusal of a command while Busy; true when the command must stop.
     bool RefuseWhenBusy();
+    // The question before unsaved changes are lost (the warning dialog of the kind), asked only
+    // when there are some and warnings are shown (asked says whether it was); true: go on.
+    bool AskToDiscardChanges(int warningKind, bool& asked);
     bool Busy() const { return busy_.isSet(); }
     tBusyFlag& busyFlag() { return busy_; }
     bool Modified() const { return modified_; }

@@ -32,4 +32,8 @@ public:
 
     // A plain system box with an OK button.
     virtual void ShowSystemBox(Icon icon, const QString& caption, const QString& text) = 0;
+
+    // The warning dialog about unsaved changes, of the given kind (0 closing, 3 opening another
+    // picture), with its show switch, which writes the Show setting itself; true for Yes.
+    virtual bool ShowWarning(int kind) = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "common/ErrorBox.h"
 #include "common/TavoType.h"
+#include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
@@ -23,6 +24,13 @@ bool SystemMessageService::ShowMsgBox(const QString& text, tMsgKind kind) {
 
 bool SystemMessageService::ShowSysErrorBox(int code, tMsgKind kind) {
     return TavoMessages::ShowSysErrorBox(code, kind);
+}
+
+bool SystemMessageService::ShowWarning(int kind) {
+    constexpr int kCaptionSize = 14;
+    if (!settings_ || !file_)
+        return true; // nothing read yet, so nothing that could be lost
+    return TavoWarnings::ShowWarningDialog(kind, true, kCaptionSize, *settings_, *file_);
 }
 
 void SystemMessageService::ShowSystemBox(Icon icon, const QString& caption, const QString& text) {

@@ -1,6 +1,8 @@
 #include "support/MainWindowHarness.h"
 #include "support/PictureFiles.h"
 
+#include "settings/TavoMessagesTexts.h"
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -110,14 +112,10 @@ TEST_F(MainWindow, ABusyWindowRefusesToClose) {
     const auto window = open(ini());
     window->show();
     window->SetWorkMode(tWorkMode(2));
-    bool seen = false;
-    answer([&](QWidget* w) {
-        auto* box = qobject_cast<TfrmTavoMsg*>(w);
-        seen = box && box->lblTitle()->text() == QStringLiteral("Abort ignored");
-        pressNegative(w);
-    });
     EXPECT_FALSE(window->close());
-    EXPECT_TRUE(seen);
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, int(tMsgKind::AbortIgnored));
+    EXPECT_EQ(messages.msgBoxes[0].text, Lang(TavoMessages::txtAbortIgnored));
     EXPECT_TRUE(window->isVisible());
     window->SetWorkMode(tWorkMode(6));
 }
@@ -126,13 +124,13 @@ TEST_F(MainWindow, UnsavedChangesAskFirstAndNoKeepsTheProgramRunning) {
     const auto window = open(ini());
     window->show();
     window->setModified(true);
-    answer([](QWidget* w) {
-        auto* warning = qobject_cast<TfrmRWarn*>(w);
-        ASSERT_NE(warning, nullptr);
-        warning->toggleShow(); // turn the warnings off, then answer No
-        warning->btnNo()->click();
-    });
+    messages.answerWarning = [this](int) {
+        settings.Show = false; // the warning's switch: warnings off, written at once
+        file->SaveShowSetting(settings);
+        return false; // and No
+    };
     EXPECT_FALSE(window->close());
+    EXPECT_EQ(messages.warnings, std::vector<int>{0});
     EXPECT_FALSE(settings.Show);
     EXPECT_TRUE(folder.read(QStringLiteral("ornalis.ini")).contains("Show=0"));
     // The next close asks nothing: warnings are off.
@@ -143,22 +141,11 @@ TEST_F(MainWindow, EscAsksTwiceWithUnsavedChanges) {
     const auto window = open(ini());
     window->show();
     window->setModified(true);
-    int asked = 0;
-    answer([&](QWidget* w) {
-        ++asked;
-        auto* box = qobject_cast<TfrmTavoMsg*>(w);
-        ASSERT_NE(box, nullptr);
-        answer(
-            [&](QWidget* second) {
-                ++asked;
-                ASSERT_NE(qobject_cast<TfrmRWarn*>(second), nullptr);
-                qobject_cast<TfrmRWarn*>(second)->btnYes()->click();
-            },
-            100);
-        box->btnOk()->click(); // "Yes": close
-    });
+    messages.answer = true; // "Yes" to both
     QTest::keyClick(window.get(), Qt::Key_Escape);
-    EXPECT_EQ(asked, 2);
+    ASSERT_EQ(messages.msgBoxes.size(), 1u);
+    EXPECT_EQ(messages.msgBoxes[0].kind, int(tMsgKind::ConfirmExit));
+    EXPECT_EQ(messages.warnings, std::vector<int>{0});
     EXPECT_FALSE(window->isVisible());
 }
 
@@ -353,9 +340,9 @@ TEST_F(MainWindow, OpenIsRefusedWhileBusyAndAsksOverUnsavedChanges) {
     window->SetWorkMode(tWorkMode(6));
 
     window->setModified(true);
-    answer([](QWidget* w) { pressNegative(w); });
-    window->OpenClick();
-    EXPECT_EQ(chosen, 0); // No: the dialog never opened
+    window->OpenClick(); // answered No
+    EXPECT_EQ(messages.warnings, std::vector<int>{3});
+    EXPECT_EQ(chosen, 0); // the dialog never opened
 }
 
 } // namespace
@@ -399,11 +386,7 @@ TEST_F(MainWindow, ARefusedShowWriteOnClosingKeepsTheProgramRunning) {
     // The settings file refuses every write from now on: a folder stands where it was.
     QFile::remove(ini());
     ASSERT_TRUE(QDir().mkpath(ini()));
-    answer([](QWidget* w) {
-        if (auto* warning = qobject_cast<TfrmRWarn*>(w)) {
-            warning->btnYes()->click(); // close, and the Show setting is written: refused
-        }
-    });
+    messages.answer = true; // close, and the Show setting is written: refused
     EXPECT_FALSE(window->close());
     EXPECT_TRUE(window->isVisible());
     EXPECT_TRUE(window->Modified());

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,16 @@ public:
     void ShowSystemBox(Icon icon, const QString& caption, const QString& text) override {
         systemBoxes.push_back({icon, caption, text});
     }
+    bool ShowWarning(int kind) override {
+        warnings.push_back(kind);
+        return answerWarning ? answerWarning(kind) : answer;
+    }
 
     bool answer = false;
     std::vector<MsgBox> msgBoxes;
     std::vector<SystemBox> systemBoxes;
     std::vector<std::pair<int, int>> sysErrorBoxes; // code, kind
+    std::vector<int> warnings;                      // their kinds
+    // How the warning is answered (the user may also use its show switch); else `answer`.
+    std::function<bool(int kind)> answerWarning;
 };

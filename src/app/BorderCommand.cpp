@@ -6,7 +6,7 @@
 #include "app/uOrnalis.h"
 #include "common/ErrorLogService.h"
 #include "picture/TitleDocument.h"
-#include "title/TfrmBorder.h"
+#include "title/ui/TfrmBorder.h"
 
 tBorderCommand::tBorderCommand(TfrmOrnalis& window) : QObject(&window), window_(window) {
     connect(&window_.menus(), &tMainMenus::borderClicked, this,

@@ -7,8 +7,8 @@
 #include "controls/WindowHelpers.h"
 #include "picture/CanvasLimits.h"
 #include "picture/SavePicture.h"
-#include "picture/TSavePictureDialog.h"
-#include "picture/TavoImageParameters.h"
+#include "picture/ui/TSavePictureDialog.h"
+#include "picture/ui/TavoImageParameters.h"
 #include "picture/TitleDocument.h"
 #include "settings/TavoLanguage.h"
 

@@ -19,13 +19,13 @@
 #include "dialogs/TfrmFileProperties.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/TPreviewPanel.h"
+#include "picture/ui/TPreviewPanel.h"
 #include "picture/TitleDocument.h"
 #include "settings/TavoLanguage.h"
 #include "settings/TavoMessagesTexts.h"
 #include "settings/uDataTexts.h"
-#include "title/TColorChooserDialog.h"
-#include "title/TFontDialog.h"
+#include "title/ui/TColorChooserDialog.h"
+#include "title/ui/TFontDialog.h"
 #include "title/TextMeasure.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/IniValues.h"
-#include "title/TitleSettings.h"
+#include "common/Color.h"
+#include "common/FontStyle.h"
 
 // What a hover control changes while the pointer is over it, and the rule by which it does:
 // at every enter the current look is saved and the hover look put on; at every leave the saved
@@ -10,7 +10,7 @@
 // restores black, no style and a black shadow.
 struct tHoverLook {
     tColor fontColor = 0;
-    IniValues::tFontStyle fontStyle;
+    tFontStyle fontStyle;
     tColor shadowColor = 0; // labels only
 
     friend bool operator==(const tHoverLook&, const tHoverLook&) = default;
@@ -19,7 +19,7 @@ struct tHoverLook {
 class HoverRule {
 public:
     tColor FontColorMove = 0xFFFFFF;
-    IniValues::tFontStyle FontStyleMove;
+    tFontStyle FontStyleMove;
     tColor ShadowColorMove = 0x000000;
 
     // The look to show once the pointer is on the control.

@@ -1,6 +1,6 @@
 #include "controls/TavoHoverControls.h"
 
-#include "title/TitleLayout.h"
+#include "common/Color.h"
 
 #include <QEnterEvent>
 #include <QPainter>
@@ -10,7 +10,7 @@ namespace TavoControls {
 
 namespace {
 
-IniValues::tFontStyle styleOf(const QFont& font) {
+tFontStyle styleOf(const QFont& font) {
     return {font.bold(), font.italic(), font.underline(), font.strikeOut()};
 }
 
@@ -67,7 +67,7 @@ void TTavoBitBtn::setFontColorMove(tColor color) {
     update();
 }
 
-void TTavoBitBtn::setFontStyleMove(const IniValues::tFontStyle& style) {
+void TTavoBitBtn::setFontStyleMove(const tFontStyle& style) {
     hover_.FontStyleMove = style;
     update();
 }
@@ -91,7 +91,7 @@ void TTavoCheckBox::setFontColorMove(tColor color) {
     update();
 }
 
-void TTavoCheckBox::setFontStyleMove(const IniValues::tFontStyle& style) {
+void TTavoCheckBox::setFontStyleMove(const tFontStyle& style) {
     hover_.FontStyleMove = style;
     update();
 }
@@ -158,7 +158,7 @@ void TTavoRxLabel::setShadowColorMove(tColor color) {
     update();
 }
 
-void TTavoRxLabel::setFontStyleMove(const IniValues::tFontStyle& style) {
+void TTavoRxLabel::setFontStyleMove(const tFontStyle& style) {
     hover_.FontStyleMove = style;
     update();
 }

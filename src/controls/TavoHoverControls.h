@@ -28,8 +28,8 @@ public:
 
     tColor FontColorMove() const { return hover_.FontColorMove; }
     void setFontColorMove(tColor color);
-    IniValues::tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
-    void setFontStyleMove(const IniValues::tFontStyle& style);
+    tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
+    void setFontStyleMove(const tFontStyle& style);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -46,8 +46,8 @@ public:
 
     tColor FontColorMove() const { return hover_.FontColorMove; }
     void setFontColorMove(tColor color);
-    IniValues::tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
-    void setFontStyleMove(const IniValues::tFontStyle& style);
+    tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
+    void setFontStyleMove(const tFontStyle& style);
 
 protected:
     void enterEvent(QEnterEvent* event) override;
@@ -89,8 +89,8 @@ public:
     void setFontColorMove(tColor color);
     tColor ShadowColorMove() const { return hover_.ShadowColorMove; }
     void setShadowColorMove(tColor color);
-    IniValues::tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
-    void setFontStyleMove(const IniValues::tFontStyle& style);
+    tFontStyle FontStyleMove() const { return hover_.FontStyleMove; }
+    void setFontStyleMove(const tFontStyle& style);
 
 protected:
     void enterEvent(QEnterEvent* event) override;

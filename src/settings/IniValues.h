@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/FontStyle.h"
+
 #include <QByteArrayView>
 
 #include <cstdint>
@@ -13,14 +15,7 @@ namespace IniValues {
 // number). Anything else, or a decimal value beyond 32 bits, is not an integer.
 std::optional<std::int32_t> parseInteger(QByteArrayView text);
 
-struct tFontStyle {
-    bool bold = false;
-    bool italic = false;
-    bool underline = false;
-    bool strikeOut = false;
-
-    friend bool operator==(const tFontStyle&, const tFontStyle&) = default;
-};
+using tFontStyle = ::tFontStyle;
 
 // One decimal digit per style, from thousands to units: bold, italic, underline, strike-out.
 std::int32_t encodeStyle(const tFontStyle& style);

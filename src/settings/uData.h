@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/ImageParams.h"
-#include "title/TitleSettings.h"
+#include "settings/TitleSettings.h"
 
 #include <QString>
 

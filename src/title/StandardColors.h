@@ -1,6 +1,6 @@
 #pragma once
 
-#include "title/TitleSettings.h"
+#include "settings/TitleSettings.h"
 
 #include <array>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "title/TitleSettings.h"
+#include "settings/TitleSettings.h"
 
 #include <optional>
 
@@ -10,7 +10,7 @@ class QWidget;
 struct tTitleFont {
     QString Name;
     std::int32_t Size = 11; // points
-    IniValues::tFontStyle Style;
+    tFontStyle Style;
     tColor Color = clBlack;
 
     friend bool operator==(const tTitleFont&, const tTitleFont&) = default;

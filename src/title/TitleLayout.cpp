@@ -18,15 +18,6 @@ QFont TitleFont(const tTitleSettings& settings) {
     return font;
 }
 
-QRgb ColorToRgb(tColor color) {
-    const auto c = static_cast<std::uint32_t>(color);
-    return qRgb(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
-
-tColor ColorOfRgb(QRgb rgb) {
-    return tColor(qRed(rgb) | qGreen(rgb) << 8 | qBlue(rgb) << 16);
-}
-
 tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font,
                          const QString& title) {
     tTitleLayout layout;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "title/TitleSettings.h"
+#include "settings/TitleSettings.h"
 
 #include <QColor>
 #include <QFont>
@@ -30,11 +30,6 @@ struct tTitleLayout {
 // The title font of the settings: face, size in points (held to 1..1000), styles; antialiased, without
 // hinting or sub-pixel tricks, so it draws the same on every screen and headless.
 QFont TitleFont(const tTitleSettings& settings);
-
-// The title colour and the strip, border colours of the settings (0x00BBGGRR) as Qt colours.
-QRgb ColorToRgb(tColor color);
-// And back: a Qt colour in the settings' convention.
-tColor ColorOfRgb(QRgb rgb);
 
 tTitleLayout LayoutTitle(QSize picture, const tTitleSettings& settings, const QFont& font,
                          const QString& title);

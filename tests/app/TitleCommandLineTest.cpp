@@ -65,7 +65,7 @@ TEST(TitleCommandLine, ReadsEveryChoice) {
     const tTitleSettings s = ApplyTitleJob(j, base);
     EXPECT_EQ(s.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(s.Size, 20);
-    EXPECT_EQ(s.Style, (IniValues::tFontStyle{true, true, false, true})); // added to the settings' italic
+    EXPECT_EQ(s.Style, (tFontStyle{true, true, false, true})); // added to the settings' italic
     EXPECT_EQ(s.Color, 0xFF8000);                                         // #0080FF with red in the low byte
     EXPECT_EQ(s.Background, 0x800000);                                    // navy
     EXPECT_EQ(s.BorderColor, 0x00FF00);
@@ -83,7 +83,7 @@ TEST(TitleCommandLine, WhatIsNotGivenComesFromTheSettings) {
     base.Style = {true, false, false, false};
     EXPECT_EQ(ApplyTitleJob(r.job, base), base);
     const tTitleJobParse regular = parse({"--regular", "--italic", "-d", "out", "a.jpg"});
-    EXPECT_EQ(ApplyTitleJob(regular.job, base).Style, (IniValues::tFontStyle{false, true, false, false}));
+    EXPECT_EQ(ApplyTitleJob(regular.job, base).Style, (tFontStyle{false, true, false, false}));
 }
 
 TEST(TitleCommandLine, HelpAndVersionNeedNothingElse) {

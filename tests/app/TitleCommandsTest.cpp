@@ -2,10 +2,10 @@
 #include "support/PictureFiles.h"
 
 #include "app/TitleCommands.h"
-#include "title/TColorChooserDialog.h"
-#include "title/TFontDialog.h"
+#include "title/ui/TColorChooserDialog.h"
+#include "title/ui/TFontDialog.h"
 #include "title/TextMeasure.h"
-#include "title/TfrmBorder.h"
+#include "title/ui/TfrmBorder.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -9,7 +9,6 @@
 
 namespace {
 
-using IniValues::tFontStyle;
 
 constexpr tColor green = 0x008000, teal = 0x808000, red = 0x0000FF, navy = 0x800000, white = 0xFFFFFF;
 const tFontStyle bold{true, false, false, false};

@@ -1,5 +1,5 @@
-#include "picture/FileTypesByName.h"
-#include "picture/PicturePreview.h"
+#include "picture/ui/FileTypesByName.h"
+#include "picture/ui/PicturePreview.h"
 #include "picture/SavePicture.h"
 
 #include "support/PictureFiles.h"

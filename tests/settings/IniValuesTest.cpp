@@ -6,7 +6,6 @@
 
 namespace {
 
-using IniValues::tFontStyle;
 
 struct IntegerCase {
     const char* text;

@@ -42,7 +42,7 @@ TEST_F(SettingsFile, MissingFileGivesEveryDefaultAndStaysMissing) {
     EXPECT_TRUE(s.Show);
     EXPECT_EQ(s.Title.Name, QStringLiteral("Times New Roman"));
     EXPECT_EQ(s.Title.Size, 11);
-    EXPECT_EQ(s.Title.Style, IniValues::tFontStyle{});
+    EXPECT_EQ(s.Title.Style, tFontStyle{});
     EXPECT_EQ(s.Title.Color, 0);
     EXPECT_EQ(s.Title.Alignment, 2);
     EXPECT_EQ(s.Title.Location, 1);
@@ -81,7 +81,7 @@ TEST_F(SettingsFile, ReadsEveryKeyWithTheValueRules) {
     EXPECT_EQ(s.Title.Location, 1); // any value but 0 is below
     EXPECT_EQ(s.Title.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(s.Title.Size, 20);
-    EXPECT_EQ(s.Title.Style, (IniValues::tFontStyle{true, false, true, false}));
+    EXPECT_EQ(s.Title.Style, (tFontStyle{true, false, true, false}));
     EXPECT_EQ(s.Title.BorderColor, 128);
     EXPECT_EQ(s.Title.BorderSize, 16);
 }
@@ -98,7 +98,7 @@ TEST_F(SettingsFile, UnreadableValuesGiveTheirDefaults) {
     EXPECT_EQ(s.Title.Alignment, d.Alignment);
     EXPECT_EQ(s.Title.Location, d.Location);
     EXPECT_EQ(s.Title.Size, d.Size);
-    EXPECT_EQ(s.Title.Style, IniValues::tFontStyle{});
+    EXPECT_EQ(s.Title.Style, tFontStyle{});
     EXPECT_EQ(s.Title.Color, d.Color);
     EXPECT_EQ(s.Title.BorderSize, d.BorderSize);
 }

@@ -15,9 +15,9 @@
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/TSavePictureDialog.h"
-#include "picture/TavoImageParameters.h"
-#include "picture/TfrmRImgPrm.h"
+#include "picture/ui/TSavePictureDialog.h"
+#include "picture/ui/TavoImageParameters.h"
+#include "picture/ui/TfrmRImgPrm.h"
 #include "picture/TitleDocument.h"
 #include "settings/LangText.h"
 #include "settings/uDataTexts.h"
@@ -45,7 +45,7 @@
 
 #include "picture/PictureErrors.h"
 #include "picture/SavePicture.h"
-#include "picture/TPreviewPanel.h"
+#include "picture/ui/TPreviewPanel.h"
 #include "title/TitleLayout.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "settings/LangText.h"
 #include "title/StandardColors.h"
 #include "title/TextMeasure.h"
-#include "title/TfrmBorder.h"
+#include "title/ui/TfrmBorder.h"
 #include "title/TitleChoosers.h"
 #include "title/TitleLayout.h"
 

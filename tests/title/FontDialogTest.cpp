@@ -1,5 +1,5 @@
 #include "settings/LangText.h"
-#include "title/TFontDialog.h"
+#include "title/ui/TFontDialog.h"
 
 #include "support/TempFolder.h" // readable Qt strings in failures
 

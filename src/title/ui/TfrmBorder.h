@@ -1,7 +1,7 @@
 #pragma once
 
 #include "settings/uData.h"
-#include "title/TitleSettings.h"
+#include "settings/TitleSettings.h"
 
 #include "controls/TavoFramelessDialog.h"
 #include <QDate>

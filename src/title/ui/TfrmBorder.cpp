@@ -1,4 +1,4 @@
-#include "title/TfrmBorder.h"
+#include "title/ui/TfrmBorder.h"
 
 #include "common/ErrorLogService.h"
 #include "common/MessageService.h"
@@ -10,7 +10,7 @@
 #include "controls/WindowHelpers.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
-#include "title/ColorItem.h"
+#include "title/ui/ColorItem.h"
 #include "title/StandardColors.h"
 #include "title/TextMeasure.h"
 #include "title/TitleChoosers.h"

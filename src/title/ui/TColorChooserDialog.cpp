@@ -1,4 +1,4 @@
-#include "title/TColorChooserDialog.h"
+#include "title/ui/TColorChooserDialog.h"
 
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"

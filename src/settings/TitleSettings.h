@@ -1,22 +1,17 @@
 #pragma once
 
-#include "settings/IniValues.h"
+#include "common/Color.h"
+#include "common/FontStyle.h"
 
 #include <QString>
 
 #include <cstdint>
 
-// Colours are 0x00BBGGRR: red in the low byte. The settings file may hold any 32-bit value.
-using tColor = std::int32_t;
-
-inline constexpr tColor clBlack = 0x000000;
-inline constexpr tColor clWhite = 0xFFFFFF;
-
 // The look of the title and of the border round the whole picture.
 struct tTitleSettings {
     QString Name = QStringLiteral("Times New Roman");
     std::int32_t Size = 11; // points
-    IniValues::tFontStyle Style;
+    tFontStyle Style;
     tColor Color = clBlack;
     std::int32_t Alignment = 2; // 0 left, 1 right, 2 centre
     std::uint8_t Location = 1;  // 0 above the picture, 1 below it

@@ -1,4 +1,4 @@
-#include "picture/TfrmRImgPrm.h"
+#include "picture/ui/TfrmRImgPrm.h"
 
 #include "common/WindowPlacement.h"
 #include "controls/TavoCursorSlots.h"

@@ -1,8 +1,8 @@
-#include "title/TFontDialog.h"
+#include "title/ui/TFontDialog.h"
 
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
-#include "title/ColorItem.h"
+#include "title/ui/ColorItem.h"
 #include "title/StandardColors.h"
 #include "title/TitleLayout.h"
 

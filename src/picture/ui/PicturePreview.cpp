@@ -1,4 +1,4 @@
-#include "picture/PicturePreview.h"
+#include "picture/ui/PicturePreview.h"
 
 #include <QFileDialog>
 #include <QFileInfo>

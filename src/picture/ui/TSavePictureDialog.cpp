@@ -1,8 +1,8 @@
-#include "picture/TSavePictureDialog.h"
+#include "picture/ui/TSavePictureDialog.h"
 
 #include "controls/WindowHelpers.h"
-#include "picture/FileTypesByName.h"
-#include "picture/PicturePreview.h"
+#include "picture/ui/FileTypesByName.h"
+#include "picture/ui/PicturePreview.h"
 #include "picture/SavePicture.h"
 
 #include <QCoreApplication>

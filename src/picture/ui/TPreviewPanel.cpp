@@ -1,4 +1,4 @@
-#include "picture/TPreviewPanel.h"
+#include "picture/ui/TPreviewPanel.h"
 
 #include "common/TimingHook.h"
 #include "picture/TitleDocument.h"

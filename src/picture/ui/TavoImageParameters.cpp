@@ -1,7 +1,7 @@
-#include "picture/TavoImageParameters.h"
+#include "picture/ui/TavoImageParameters.h"
 
 #include "common/WindowPlacement.h"
-#include "picture/TfrmRImgPrm.h"
+#include "picture/ui/TfrmRImgPrm.h"
 #include "settings/LangText.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uData.h"

@@ -1,4 +1,4 @@
-#include "picture/FileTypesByName.h"
+#include "picture/ui/FileTypesByName.h"
 
 #include <QFileDialog>
 #include <QFileIconProvider>

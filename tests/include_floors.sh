@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The floors of the source tree, lowest first: a file may include headers of its own floor and
+# of the floors below it, never of one above. The widgets of title/ and picture/ (their ui/
+# folders) stand on controls/. Usage: include_floors.sh SRC_DIR
+set -euo pipefail
+src=${1:?usage: include_floors.sh SRC_DIR}
+
+floor_of() { # folder (relative to src) -> floor number, empty when unknown
+    case $1 in
+        common*) echo 0 ;;
+        settings*) echo 1 ;;
+        title/ui*) echo 5 ;;
+        title*) echo 2 ;;
+        picture/ui*) echo 5 ;;
+        picture*) echo 3 ;;
+        controls*) echo 4 ;;
+        dialogs*) echo 6 ;;
+        app*) echo 7 ;;
+    esac
+}
+
+status=0
+while IFS= read -r -d '' file; do
+    relative=${file#"$src"/}
+    own=$(floor_of "$(dirname "$relative")")
+    [ -n "$own" ] || { echo "$relative: a folder of no floor"; status=1; continue; }
+    while IFS= read -r included; do
+        target=$(dirname "$included")
+        other=$(floor_of "$target")
+        [ -n "$other" ] || continue # not one of ours
+        if [ "$other" -gt "$own" ]; then
+            echo "$relative includes $included: up from floor $own to $other"
+            status=1
+        fi
+    done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
+done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+exit $status

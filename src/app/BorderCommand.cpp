@@ -1,32 +1,29 @@
 #include "app/BorderCommand.h"
 
-#include "app/MainMenus.h"
-#include "app/TitleCommands.h"
+#include "app/CommandHost.h"
+#include "app/ProgramContext.h"
 #include "app/tExceptClass.h"
-#include "app/uOrnalis.h"
-#include "common/ErrorLogService.h"
 #include "picture/TitleDocument.h"
-#include "title/ui/TfrmBorder.h"
 
-tBorderCommand::tBorderCommand(TfrmOrnalis& window) : QObject(&window), window_(window) {
-    connect(&window_.menus(), &tMainMenus::borderClicked, this,
-            [this] { RunGuarded(window_.errorLog(), [this] { btnEdgeClick(); }); });
+tBorderCommand::tBorderCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
+                               QObject* parent)
+    : QObject(parent), host_(host), document_(document), context_(context) {
 }
 
 void tBorderCommand::btnEdgeClick() {
-    if (window_.RefuseWhenBusy())
+    if (host_.RefuseWhenBusy())
         return;
-    tProgramContext& context = window_.context();
     // The program's one colour dialog, shared with the background command.
-    tColorChooser& colors = window_.titleCommands().colors();
-    const std::optional<tBorderChoice> chosen = uBorder::ShowBorderDialog(
-        context.settings, colors, context.messages, context.logger, context.startDate, &window_);
+    const std::optional<tBorderChoice> chosen =
+        dialog_ ? dialog_()
+                : uBorder::ShowBorderDialog(context_.settings, host_.colorChooser(), context_.messages,
+                                            context_.logger, context_.startDate, host_.dialogParent());
     if (!chosen)
         return;
     // Stored first: a refused write leaves the preview and the next saved file as they were.
-    context.settings.Title.BorderSize = chosen->size;
-    context.settings.Title.BorderColor = chosen->color;
-    context.settingsFile.SaveBorderSettings(context.settings);
-    window_.document().setBorder(chosen->size, chosen->color);
-    window_.UpdatePreview();
+    context_.settings.Title.BorderSize = chosen->size;
+    context_.settings.Title.BorderColor = chosen->color;
+    context_.settingsFile.SaveBorderSettings(context_.settings);
+    document_.setBorder(chosen->size, chosen->color);
+    host_.UpdatePreview();
 }

@@ -6,7 +6,9 @@
 #include <functional>
 
 class QImage;
-class TfrmOrnalis;
+class tCommandHost;
+class tTitleDocument;
+struct tProgramContext;
 
 // Open: the busy check, the warning over unsaved changes, the open dialog (or a given file: the
 // command line and a dropped file), reading the picture, and the fresh preview. A failure leaves
@@ -14,7 +16,8 @@ class TfrmOrnalis;
 class tOpenCommand : public QObject {
     Q_OBJECT
 public:
-    explicit tOpenCommand(TfrmOrnalis& window);
+    tOpenCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
+                 QObject* parent = nullptr);
 
     void OpenClick(const QString& givenFile = {});
 
@@ -26,7 +29,9 @@ private:
     bool LoadPictureInto(const QString& path, QImage& picture);
     bool askOverUnsavedChanges();
 
-    TfrmOrnalis& window_;
+    tCommandHost& host_;
+    tTitleDocument& document_;
+    tProgramContext& context_;
     QString lastOpenFile_;
     std::function<QString()> openChooser_;
 };

@@ -1,32 +1,34 @@
 #include "app/SaveCommand.h"
 
-#include "app/uOrnalis.h"
+#include "app/CommandHost.h"
+#include "app/ProgramContext.h"
 #include "common/FileDate.h"
 #include "common/MessageService.h"
 #include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
 #include "picture/CanvasLimits.h"
 #include "picture/SavePicture.h"
+#include "picture/TitleDocument.h"
 #include "picture/ui/TSavePictureDialog.h"
 #include "picture/ui/TavoImageParameters.h"
-#include "picture/TitleDocument.h"
 #include "settings/TavoLanguage.h"
 
 #include <cerrno>
 
 using namespace TavoUnitGraphics;
 
-tSaveCommand::tSaveCommand(TfrmOrnalis& window)
-    : QObject(&window), window_(window),
+tSaveCommand::tSaveCommand(tCommandHost& host, const tTitleDocument& document, tProgramContext& context,
+                           QObject* parent)
+    : QObject(parent), host_(host), document_(document), context_(context),
       imageParams_(std::make_unique<TavoImageParameters::tImageParamsPanel>(
-          window.context().settings, window.context().settingsFile, window.busyFlag())) {
+          context.settings, context.settingsFile, host.busyFlag())) {
 }
 
 tSaveCommand::~tSaveCommand() = default;
 
 TSavePictureDialog* tSaveCommand::saveDialog() {
     if (!saveDialog_) {
-        saveDialog_ = new TSavePictureDialog(&window_);
+        saveDialog_ = new TSavePictureDialog(host_.dialogParent());
         saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
         saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
         saveDialog_->setFilterIndex(stJpeg); // JPEG at first, then the last type
@@ -43,7 +45,7 @@ void tSaveCommand::retranslate() {
 }
 
 void tSaveCommand::SaveDialogShow() {
-    const bool russian = window_.context().settings.Language;
+    const bool russian = context_.settings.Language;
     TavoUnit::SetDialogButtonTexts(
         *saveDialog_, TavoLanguage::txtSave.text(russian), TavoLanguage::txtClose.text(russian),
         TavoLanguage::txtSaveAsType.text(russian), TavoLanguage::txtImageName.text(russian),
@@ -63,7 +65,7 @@ void tSaveCommand::SaveDialogClose() {
 }
 
 void tSaveCommand::SaveClick() {
-    if (window_.RefuseWhenBusy())
+    if (host_.RefuseWhenBusy())
         return;
     saveDialog();
     saveType_ = tSaveType(saveDialog_->filterIndex());
@@ -83,16 +85,16 @@ void tSaveCommand::SaveClick() {
     targetPath_ = chosen;
     saveDialog_->offerName(targetPath_); // the next save offers the same name
 
-    const tTitleDocument& document = window_.document();
+    const tTitleDocument& document = document_;
     // A size the type cannot hold is refused in one line before anything is written.
     const tTitleLayout& layout = document.layout();
     if (const auto refusal = CanvasRefusal(layout.canvasWidth, layout.canvasHeight, saveType_)) {
-        window_.context().messages.ShowMsgBox(*refusal, tMsgKind::Error);
+        context_.messages.ShowMsgBox(*refusal, tMsgKind::Error);
         return;
     }
     TavoUnit::TimingHook::Begin("save");
-    tWorkModeScope saving(window_, tWorkMode::Saving);
-    const tImageParams& params = window_.context().settings.ImageParams;
+    tWorkModeScope saving(host_, tWorkMode::Saving);
+    const tImageParams& params = context_.settings.ImageParams;
     // The rows are composed from the document's picture as the writer asks for them: no titled
     // copy of the whole is made (GIF's quantizer makes one).
     tImageFeed picture(document.picture());
@@ -100,6 +102,6 @@ void tSaveCommand::SaveClick() {
     TavoUnit::TimingHook::End("save");
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
-        window_.context().messages.ShowSysErrorBox(errno, tMsgKind::Information);
-    window_.setModified(false);
+        context_.messages.ShowSysErrorBox(errno, tMsgKind::Information);
+    host_.setModified(false);
 }

@@ -7,7 +7,9 @@
 
 #include <memory>
 
-class TfrmOrnalis;
+class tCommandHost;
+class tTitleDocument;
+struct tProgramContext;
 class TSavePictureDialog;
 namespace TavoImageParameters {
 class tImageParamsPanel;
@@ -19,7 +21,8 @@ class tImageParamsPanel;
 class tSaveCommand : public QObject {
     Q_OBJECT
 public:
-    explicit tSaveCommand(TfrmOrnalis& window);
+    tSaveCommand(tCommandHost& host, const tTitleDocument& document, tProgramContext& context,
+                 QObject* parent = nullptr);
     ~tSaveCommand() override;
 
     void SaveClick();
@@ -36,8 +39,10 @@ private:
     void SaveDialogTypeChange();
     void SaveDialogClose();
 
-    TfrmOrnalis& window_;
-    TSavePictureDialog* saveDialog_ = nullptr; // a child of the window
+    tCommandHost& host_;
+    const tTitleDocument& document_;
+    tProgramContext& context_;
+    TSavePictureDialog* saveDialog_ = nullptr; // a child of the dialogs' parent
     std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
     TavoUnitGraphics::tSaveType saveType_ = TavoUnitGraphics::stJpeg;
     QString targetPath_;

@@ -1,7 +1,9 @@
 #include "app/TitleCommands.h"
 
+#include "app/CommandHost.h"
 #include "app/MainMenus.h"
-#include "app/uOrnalis.h"
+#include "app/ProgramContext.h"
+#include "app/tExceptClass.h"
 #include "common/ErrorLogService.h"
 #include "controls/MenuImages.h"
 #include "controls/WindowHelpers.h"
@@ -11,10 +13,7 @@
 #include "title/TitleChoosers.h"
 
 #include <QAction>
-#include <QLineEdit>
 #include <QMenu>
-#include <QScrollArea>
-#include <QScrollBar>
 #include <QToolButton>
 
 using TavoControls::MenuImage;
@@ -41,11 +40,12 @@ void mark(QAction* item, bool marked, int ownImage) {
 
 } // namespace
 
-tTitleCommands::tTitleCommands(TfrmOrnalis& window, std::unique_ptr<tFontChooser> fonts,
-                               std::unique_ptr<tColorChooser> colors)
-    : QObject(&window), window_(window), fonts_(std::move(fonts)), colors_(std::move(colors)) {
+tTitleCommands::tTitleCommands(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
+                               tMainMenus& menus, std::unique_ptr<tFontChooser> fonts, QObject* parent)
+    : QObject(parent), host_(host), document_(document), context_(context), menus_(menus),
+      fonts_(std::move(fonts)) {
     connectItems();
-    const tTitleSettings& look = window_.document().look();
+    const tTitleSettings& look = document_.look();
     MarkAlignment(look.Alignment & 0xFF);
     MarkLocation(look.Location);
 }
@@ -56,13 +56,9 @@ void tTitleCommands::setFontChooser(std::unique_ptr<tFontChooser> fonts) {
     fonts_ = std::move(fonts);
 }
 
-void tTitleCommands::setColorChooser(std::unique_ptr<tColorChooser> colors) {
-    colors_ = std::move(colors);
-}
-
 void tTitleCommands::connectItems() {
-    tMainMenus& menus = window_.menus();
-    ErrorLogService& log = window_.errorLog();
+    tMainMenus& menus = menus_;
+    ErrorLogService& log = context_.logger;
     // Every entry catches: no error leaves a command through Qt's signal machinery.
     const auto guarded = [this, &log](QAction* item, auto handler) {
         connect(item, &QAction::triggered, this,
@@ -84,61 +80,52 @@ void tTitleCommands::connectItems() {
 
 void tTitleCommands::MarkAlignment(int alignment) {
     for (int tag = 0; tag < 3; ++tag)
-        mark(window_.menus().action(kAlignmentItems[tag]), tag == alignment, kAlignmentImage + tag);
+        mark(menus_.action(kAlignmentItems[tag]), tag == alignment, kAlignmentImage + tag);
 }
 
 void tTitleCommands::MarkLocation(int location) {
     for (int tag = 0; tag < 2; ++tag)
-        mark(window_.menus().action(kLocationItems[tag]), tag == location, kLocationImage + tag);
-}
-
-void tTitleCommands::scrollHorizontally(int alignment) {
-    QScrollBar* bar = window_.scrollBox()->horizontalScrollBar();
-    bar->setValue(alignment == 0 ? 0 : alignment == 1 ? bar->maximum() : window_.centerScroll());
-}
-
-void tTitleCommands::scrollVertically(int location) {
-    QScrollBar* bar = window_.scrollBox()->verticalScrollBar();
-    bar->setValue(location == 0 ? 0 : bar->maximum());
+        mark(menus_.action(kLocationItems[tag]), tag == location, kLocationImage + tag);
 }
 
 void tTitleCommands::pmFontClick() {
-    tTitleDocument& document = window_.document();
-    const std::optional<tTitleFont> chosen = fonts_->ChooseFont(TitleFontOf(document.look()), &window_);
+    tTitleDocument& document = document_;
+    const std::optional<tTitleFont> chosen =
+        fonts_->ChooseFont(TitleFontOf(document.look()), host_.dialogParent());
     if (!chosen)
         return;
     // The settings file first: a refused write leaves the preview and the next saved file as
     // they were (the settings in memory keep the change).
-    uData::tProgramSettings& settings = window_.context().settings;
+    uData::tProgramSettings& settings = context_.settings;
     ApplyTitleFont(settings.Title, *chosen);
-    window_.context().settingsFile.SaveFontSettings(settings);
+    context_.settingsFile.SaveFontSettings(settings);
     document.setTitleFont(*chosen);
-    window_.UpdatePreview();
+    host_.UpdatePreview();
 }
 
 void tTitleCommands::AlignmentClick(QAction* sender) {
     if (isMarked(sender))
         return; // the chosen alignment again: nothing at all
-    window_.setModified(true);
+    host_.setModified(true);
     const int alignment = sender->data().toInt();
-    window_.context().settings.Title.Alignment = alignment;
-    window_.document().setAlignment(alignment);
-    window_.document().restyleStrip();
+    context_.settings.Title.Alignment = alignment;
+    document_.setAlignment(alignment);
+    document_.restyleStrip();
     MarkAlignment(alignment);
-    scrollHorizontally(alignment);
-    window_.context().settingsFile.SaveAlignmentSettings(window_.context().settings);
+    host_.RevealTitle(true, false);
+    context_.settingsFile.SaveAlignmentSettings(context_.settings);
 }
 
 void tTitleCommands::LocationClick(QAction* sender) {
     if (isMarked(sender))
         return;
     const int location = sender->data().toInt();
-    window_.context().settings.Title.Location = std::uint8_t(location);
+    context_.settings.Title.Location = std::uint8_t(location);
     MarkLocation(location);
-    scrollVertically(location);
-    window_.context().settingsFile.SaveAlignmentSettings(window_.context().settings);
-    window_.document().setLocation(std::uint8_t(location));
-    window_.UpdatePreview(); // the strip moves to the other side and the window counts as changed
+    host_.RevealTitle(false, true);
+    context_.settingsFile.SaveAlignmentSettings(context_.settings);
+    document_.setLocation(std::uint8_t(location));
+    host_.UpdatePreview(); // the strip moves to the other side and the window counts as changed
 }
 
 void tTitleCommands::pmColorClick(QAction* sender) {
@@ -147,44 +134,42 @@ void tTitleCommands::pmColorClick(QAction* sender) {
         takeBackground(tag);
         return;
     }
-    if (const std::optional<tColor> chosen = colors_->ChooseColor(&window_))
+    if (const std::optional<tColor> chosen = host_.colorChooser().ChooseColor(host_.dialogParent()))
         takeBackground(*chosen);
 }
 
 void tTitleCommands::pmBorderClick() {
-    takeBackground(window_.document().look().BorderColor);
+    takeBackground(document_.look().BorderColor);
 }
 
 void tTitleCommands::takeBackground(int color) {
-    window_.context().settings.Title.Background = color;
-    window_.context().settingsFile.SaveBackgroundSetting(window_.context().settings);
-    window_.setModified(true);
-    window_.document().setBackground(color);
-    window_.document().restyleStrip();
+    context_.settings.Title.Background = color;
+    context_.settingsFile.SaveBackgroundSetting(context_.settings);
+    host_.setModified(true);
+    document_.setBackground(color);
+    document_.restyleStrip();
 }
 
 void tTitleCommands::pmDefaultClick() {
     // The border comes back in memory only: [Text] is written, [Border] keeps what it holds.
-    window_.context().settings.Title = uData::DefaultTitleSettings;
-    window_.context().settingsFile.SaveTitleSettings(window_.context().settings);
-    window_.document().resetLook();
-    window_.edText()->setText(Lang(uData::txtTitlePrompt));
-    window_.UpdatePreview();
-    const tTitleSettings& look = window_.document().look();
+    context_.settings.Title = uData::DefaultTitleSettings;
+    context_.settingsFile.SaveTitleSettings(context_.settings);
+    document_.resetLook();
+    host_.ShowTitlePrompt();
+    host_.UpdatePreview();
+    const tTitleSettings& look = document_.look();
     MarkAlignment(look.Alignment);
-    scrollHorizontally(look.Alignment);
     MarkLocation(look.Location);
-    scrollVertically(look.Location);
+    host_.RevealTitle(true, true);
 }
 
 void tTitleCommands::btnTextClick() {
-    if (window_.RefuseWhenBusy())
+    if (host_.RefuseWhenBusy())
         return;
-    QToolButton* button = window_.menus().button(tToolButton::Text, window_.context().settings.Language);
-    TavoUnit::PopupUnderButton(button, window_.menus().pmText(), false, kTitleMenuWidth);
+    QToolButton* button = menus_.button(tToolButton::Text, context_.settings.Language);
+    TavoUnit::PopupUnderButton(button, menus_.pmText(), false, kTitleMenuWidth);
 }
 
 void tTitleCommands::lblTextClick() {
-    window_.edText()->selectAll();
-    window_.edText()->setFocus();
+    host_.FocusTitle();
 }

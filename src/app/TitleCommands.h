@@ -5,9 +5,11 @@
 #include <memory>
 
 class QAction;
-class TfrmOrnalis;
-class tColorChooser;
+class tCommandHost;
 class tFontChooser;
+class tMainMenus;
+class tTitleDocument;
+struct tProgramContext;
 
 // The commands that change the title's look: the title menu pmText (font, alignment, location,
 // background colour, defaults), the Text buttons that open it, and a click on "Text:". Each
@@ -16,8 +18,8 @@ class tFontChooser;
 class tTitleCommands : public QObject {
     Q_OBJECT
 public:
-    tTitleCommands(TfrmOrnalis& window, std::unique_ptr<tFontChooser> fonts,
-                   std::unique_ptr<tColorChooser> colors);
+    tTitleCommands(tCommandHost& host, tTitleDocument& document, tProgramContext& context, tMainMenus& menus,
+                   std::unique_ptr<tFontChooser> fonts, QObject* parent = nullptr);
     ~tTitleCommands() override;
 
     void pmFontClick();
@@ -33,18 +35,15 @@ public:
     void MarkAlignment(int alignment);
     void MarkLocation(int location);
 
-    // The dialogs, shared with the border dialog and replaced by tests.
-    tColorChooser& colors() { return *colors_; }
+    // The font dialog; tests put their own here.
     void setFontChooser(std::unique_ptr<tFontChooser> fonts);
-    void setColorChooser(std::unique_ptr<tColorChooser> colors);
 
 private:
     void connectItems();
     void takeBackground(int color);
-    void scrollHorizontally(int alignment);
-    void scrollVertically(int location);
-
-    TfrmOrnalis& window_;
+    tCommandHost& host_;
+    tTitleDocument& document_;
+    tProgramContext& context_;
+    tMainMenus& menus_;
     std::unique_ptr<tFontChooser> fonts_;
-    std::unique_ptr<tColorChooser> colors_;
 };

@@ -19,14 +19,14 @@
 #include "dialogs/TfrmFileProperties.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/ui/TPreviewPanel.h"
 #include "picture/TitleDocument.h"
+#include "picture/ui/TPreviewPanel.h"
 #include "settings/TavoLanguage.h"
 #include "settings/TavoMessagesTexts.h"
 #include "settings/uDataTexts.h"
+#include "title/TextMeasure.h"
 #include "title/ui/TColorChooserDialog.h"
 #include "title/ui/TFontDialog.h"
-#include "title/TextMeasure.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -144,10 +144,6 @@ QAction* TfrmOrnalis::action(const char* name) const {
     return menus_->action(name);
 }
 
-QLabel* TfrmOrnalis::lblMessages() const {
-    return lblMessages_;
-}
-
 const QString& TfrmOrnalis::sourcePath() const {
     return document_->sourcePath();
 }
@@ -199,11 +195,20 @@ void TfrmOrnalis::FormCreate() {
     layout->addWidget(pages_, 1);
     createStatusLine();
 
-    open_ = new tOpenCommand(*this);
-    save_ = new tSaveCommand(*this);
-    title_ = new tTitleCommands(*this, std::make_unique<tFontDialogChooser>(),
-                                std::make_unique<tColorChooserDialog>(context_.settings.Title.Background));
-    border_ = new tBorderCommand(*this);
+    // The status line follows the document: the source's path, and its size once it is shown.
+    connect(document_, &tTitleDocument::sourceChanged, this, [this] {
+        FormResize();
+        const QSize composed = document_->layout().canvas;
+        lblSize_->setText(document_->showsSource()
+                              ? QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height())
+                              : Lang(TavoLanguage::txtUnknown));
+    });
+    colors_ = std::make_unique<tColorChooserDialog>(context_.settings.Title.Background);
+    open_ = new tOpenCommand(*this, *document_, context_, this);
+    save_ = new tSaveCommand(*this, *document_, context_, this);
+    title_ = new tTitleCommands(*this, *document_, context_, *menus_, std::make_unique<tFontDialogChooser>(),
+                                this);
+    border_ = new tBorderCommand(*this, *document_, context_, this);
     connectCommands();
     InitMainWindow();
 }
@@ -316,6 +321,7 @@ void TfrmOrnalis::connectCommands() {
     guarded(&tMainMenus::propertiesClicked, [this] { mnPropertiesClick(); });
     guarded(&tMainMenus::showWarningsClicked, [this] { mnShowClick(); });
     guarded(&tMainMenus::aboutClicked, [] { TavoType::CallAboutProc(); });
+    guarded(&tMainMenus::borderClicked, [this] { border_->btnEdgeClick(); });
     connect(menus_, &tMainMenus::exitClicked, this, &QWidget::close);
     connect(menus_, &tMainMenus::languageClicked, this,
             [this, &log](int tag) { RunGuarded(log, [this, tag] { LanguageClick(tag); }); });
@@ -417,6 +423,11 @@ void TfrmOrnalis::SaveClick() {
 
 void TfrmOrnalis::SetPictureLoaded(bool value) {
     pictureLoaded_ = value;
+    // The centre the title is scrolled to for this picture: the holder's middle less half the
+    // title field's text (the prompt, when a picture has just been opened).
+    if (value)
+        centerScroll_ =
+            (pnlPreview_->width() - TavoUnit::TextWidthOf(edText_->text(), document_->font())) / 2;
     menus_->setPictureLoaded(value);
     pnlGeneralPanel_->setVisible(value);
     if (auto* area = qobject_cast<QStackedWidget*>(pnlGeneralPanel_->parentWidget()))
@@ -575,6 +586,34 @@ void TfrmOrnalis::closeEvent(QCloseEvent* event) {
     closing_ = true;
     FormClose();
     event->accept();
+}
+
+void TfrmOrnalis::ShowTitlePrompt() {
+    edText_->setText(Lang(uData::txtTitlePrompt));
+}
+
+void TfrmOrnalis::FocusTitle() {
+    edText_->selectAll();
+    edText_->setFocus();
+}
+
+void TfrmOrnalis::RevealTitle(bool sideways, bool upOrDown) {
+    // A shown picture area has its scroll ranges only once its layout has run.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const tTitleSettings& look = document_->look();
+    if (sideways) {
+        QScrollBar* bar = scroll_->horizontalScrollBar();
+        const int alignment = look.Alignment & 0xFF; // the alignment counts by its low byte
+        bar->setValue(alignment == 0 ? 0 : alignment == 1 ? bar->maximum() : qMax(0, centerScroll_));
+    }
+    if (upOrDown) {
+        QScrollBar* bar = scroll_->verticalScrollBar();
+        bar->setValue(look.Location == 0 ? 0 : bar->maximum());
+    }
+}
+
+void TfrmOrnalis::setColorChooser(std::unique_ptr<tColorChooser> colors) {
+    colors_ = std::move(colors);
 }
 
 void TfrmOrnalis::UpdatePreview() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/CommandHost.h"
 #include "app/ProgramContext.h"
 #include "common/BusyFlag.h"
 
@@ -16,6 +17,7 @@ class QLineEdit;
 class QScrollArea;
 class QStackedWidget;
 class QTranslator;
+class tColorChooser;
 class TPreviewPanel;
 class TRxLabel;
 class TavoCaptionBar;
@@ -26,21 +28,10 @@ class tSaveCommand;
 class tTitleCommands;
 class tTitleDocument;
 
-// What the client area shows: 2 loading, 3 saving, 4 forming the preview, 5 closing (the big
-// "please wait" message, and the window is busy), 6 ready (the viewer).
-enum class tWorkMode : std::uint8_t {
-    None = 0,
-    Loading = 2,
-    Saving = 3,
-    Forming = 4,
-    Closing = 5,
-    Ready = 6
-};
-
 // The main window: caption bar, menus, toolbar, the viewer or the big "please wait" message,
 // and the status line with the composed size and the picture's path. It owns the title document
 // and the commands that work on it; each command is a small object of its own.
-class TfrmOrnalis : public QWidget {
+class TfrmOrnalis : public QWidget, public tCommandHost {
     Q_OBJECT
 public:
     explicit TfrmOrnalis(tProgramContext& context, QWidget* parent = nullptr);
@@ -55,10 +46,10 @@ public:
     tTitleCommands& titleCommands() const { return *title_; }
 
     // The work mode shows itself at once; modes 2 to 5 hold Busy until another mode is set.
-    void SetWorkMode(tWorkMode mode);
+    void SetWorkMode(tWorkMode mode) override;
     tWorkMode workMode() const { return workMode_; }
-    void SetPictureLoaded(bool value);
-    bool PictureLoaded() const { return pictureLoaded_; }
+    void SetPictureLoaded(bool value) override;
+    bool PictureLoaded() const override { return pictureLoaded_; }
     void ApplyLanguage();
     void LanguageClick(int tag);
     void mnShowClick();
@@ -75,33 +66,29 @@ public:
     void setFirstActivationHook(std::function<void()> hook) { firstActivation_ = std::move(hook); }
 
     // Lays the preview out again for the document and shows the composed size; sets Modified.
-    void UpdatePreview();
+    void UpdatePreview() override;
     // The path field, shortened to the room it has.
     void FormResize();
 
-    // The refusal of a command while Busy; true when the command must stop.
-    bool RefuseWhenBusy();
-    // The question before unsaved changes are lost (the warning dialog of the kind), asked only
-    // when there are some and warnings are shown (asked says whether it was); true: go on.
-    bool AskToDiscardChanges(int warningKind, bool& asked);
+    // What the commands may ask of the window (CommandHost.h).
+    bool RefuseWhenBusy() override;
+    bool AskToDiscardChanges(int warningKind, bool& asked) override;
     bool Busy() const { return busy_.isSet(); }
-    tBusyFlag& busyFlag() { return busy_; }
-    bool Modified() const { return modified_; }
-    void setModified(bool value) { modified_ = value; }
+    tBusyFlag& busyFlag() override { return busy_; }
+    bool Modified() const override { return modified_; }
+    void setModified(bool value) override { modified_ = value; }
+    QWidget* dialogParent() override { return this; }
+    void ShowTitlePrompt() override;
+    void FocusTitle() override;
+    void RevealTitle(bool sideways, bool upOrDown) override;
+    tColorChooser& colorChooser() override { return *colors_; }
+    // Tests put their own colour dialog here; both commands that use it then get it.
+    void setColorChooser(std::unique_ptr<tColorChooser> colors);
     const QString& sourcePath() const;
+    // Where a centred title is scrolled to (fixed when a picture is opened).
     int centerScroll() const { return centerScroll_; }
-    void setCenterScroll(int value) { centerScroll_ = value; }
 
-    // The window's parts, for the commands and tests.
-    TavoCaptionBar* captionBar() const { return captionBar_; }
-    QLabel* lblSize() const { return lblSize_; }
-    QLabel* lblPath() const { return lblPath_; }
-    QLabel* lblText() const { return lblText_; }
-    QLineEdit* edText() const { return edText_; }
-    QScrollArea* scrollBox() const { return scroll_; }
-    QWidget* previewHolder() const { return pnlPreview_; }
-    TPreviewPanel* previewPanel() const { return pnlBorder_; }
-    QLabel* lblMessages() const;
+    // A menu item by its name (the menus' own, shared with their toolbar copies).
     QAction* action(const char* name) const;
 
 protected:
@@ -141,6 +128,7 @@ private:
     QString startFile_;
     std::function<void()> firstActivation_;
     std::unique_ptr<QTranslator> qtTexts_; // Qt's own dialog texts in Russian
+    std::unique_ptr<tColorChooser> colors_;
 
     tTitleDocument* document_ = nullptr; // children of the window
     tMainMenus* menus_ = nullptr;
@@ -163,20 +151,4 @@ private:
     QLineEdit* edText_ = nullptr;
     QLabel* lblSize_ = nullptr;
     QLabel* lblPath_ = nullptr;
-};
-
-// A work mode for as long as an operation runs: Busy is held, and the viewer comes back when
-// the operation ends, on every path out.
-class tWorkModeScope {
-public:
-    tWorkModeScope(TfrmOrnalis& window, tWorkMode mode) : window_(window), hold_(window.busyFlag()) {
-        window_.SetWorkMode(mode);
-    }
-    ~tWorkModeScope() { window_.SetWorkMode(tWorkMode::Ready); }
-    tWorkModeScope(const tWorkModeScope&) = delete;
-    tWorkModeScope& operator=(const tWorkModeScope&) = delete;
-
-private:
-    TfrmOrnalis& window_;
-    tBusyFlag::Hold hold_;
 };

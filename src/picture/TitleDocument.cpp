@@ -11,6 +11,7 @@ tTitleDocument::tTitleDocument(const tTitleSettings& look, QObject* parent) : QO
 void tTitleDocument::setPicture(QImage picture, const QString& path, std::int64_t age) {
     picture_ = picture.format() == QImage::Format_RGB888 ? std::move(picture)
                                                          : picture.convertToFormat(QImage::Format_RGB888);
+    pictureSource_ = path;
     setSource(path, age);
 }
 
@@ -22,6 +23,7 @@ void tTitleDocument::emptyPicture() {
 void tTitleDocument::setSource(const QString& path, std::int64_t age) {
     sourcePath_ = path;
     sourceFileAge_ = age;
+    emit sourceChanged();
 }
 
 void tTitleDocument::setTitle(const QString& title) {

@@ -33,6 +33,8 @@ public:
     std::int64_t sourceFileAge() const { return sourceFileAge_; }
     // Where the picture came from, without the picture (the path shown before it is read).
     void setSource(const QString& path, std::int64_t age);
+    // The picture shown is the source's (not the one before it, while another is read).
+    bool showsSource() const { return !picture_.isNull() && pictureSource_ == sourcePath_; }
 
     // -- the title and its look ---------------------------------------------------------------
     const QString& title() const { return title_; }
@@ -66,6 +68,8 @@ public:
     TavoUnitGraphics::tTitleComposition compositionFor(QSize picture) const;
 
 signals:
+    // The source path changed (a picture is being read, or one was read).
+    void sourceChanged();
     // The strip needs drawing again (text, alignment, colours).
     void stripChanged();
     // Sizes and places changed, or the picture did: everything is drawn again.
@@ -78,6 +82,7 @@ private:
     tTitleSettings look_;
     QImage picture_;
     QString sourcePath_;
+    QString pictureSource_; // the path picture_ was read from
     std::int64_t sourceFileAge_ = -1;
     QString title_;
     TavoUnitGraphics::tTitleComposition composition_;

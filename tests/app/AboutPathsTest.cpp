@@ -48,11 +48,11 @@ TEST_F(AboutPaths, F1TheCaptionsDoubleClickTheSystemMenuAndHelpAboutOpenIt) {
          }},
         {"double click",
          [](TfrmOrnalis& w) {
-             QTest::mouseDClick(w.captionBar(), Qt::LeftButton, {}, QPoint(60, 8));
+             QTest::mouseDClick(captionBar(w), Qt::LeftButton, {}, QPoint(60, 8));
          }},
         {"About...",
          [](TfrmOrnalis& w) {
-             w.captionBar()->runCommand(TavoUnit::kAboutCommand);
+             captionBar(w)->runCommand(TavoUnit::kAboutCommand);
          }},
         {"Help > About",
          [](TfrmOrnalis& w) {

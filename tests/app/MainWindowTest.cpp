@@ -20,7 +20,7 @@ TEST_F(MainWindow, FirstStartCreatesTheSettingsFileWithOnlyTheLanguage) {
     EXPECT_FALSE(window->Busy());
     EXPECT_GE(window->minimumWidth(), 432);
     EXPECT_GE(window->minimumHeight(), 191);
-    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(lblSize(*window)->text(), QStringLiteral("Unknown"));
     EXPECT_FALSE(window->action("mnSave")->isEnabled());
     EXPECT_FALSE(window->action("mnProperties")->isEnabled());
     EXPECT_FALSE(window->action("mnEnglish")->isEnabled());
@@ -61,21 +61,21 @@ TEST_F(MainWindow, ARefusedFirstWriteIsReportedAndSetUpCompletes) {
 
 TEST_F(MainWindow, LanguageSwitchBothWays) {
     const auto window = open(ini());
-    window->edText()->setText(Lang(uData::txtTitlePrompt)); // the English prompt
-    window->lblSize()->setText(QStringLiteral("650x506"));
+    edText(*window)->setText(Lang(uData::txtTitlePrompt)); // the English prompt
+    lblSize(*window)->setText(QStringLiteral("650x506"));
     window->action("mnRussian")->trigger();
     EXPECT_TRUE(settings.Language);
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), QByteArray("[Parameters]\nLanguage=1\n"));
-    EXPECT_EQ(window->edText()->text(), QStringLiteral("Пожалуйста, введите значение \u201CНазвание\u201D"));
-    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Неизвестно"));
+    EXPECT_EQ(edText(*window)->text(), QStringLiteral("Пожалуйста, введите значение \u201CНазвание\u201D"));
+    EXPECT_EQ(lblSize(*window)->text(), QStringLiteral("Неизвестно"));
     EXPECT_EQ(window->menus().toolbarPages()->currentIndex(), 1);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Создание изображения с названием."));
 
-    window->edText()->setText(QStringLiteral("My own title")); // a typed title stays
+    edText(*window)->setText(QStringLiteral("My own title")); // a typed title stays
     window->action("mnEnglish")->trigger();
     EXPECT_FALSE(settings.Language);
-    EXPECT_EQ(window->edText()->text(), QStringLiteral("My own title"));
-    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("Unknown"));
+    EXPECT_EQ(edText(*window)->text(), QStringLiteral("My own title"));
+    EXPECT_EQ(lblSize(*window)->text(), QStringLiteral("Unknown"));
     EXPECT_EQ(window->menus().toolbarPages()->currentIndex(), 0);
 }
 
@@ -100,7 +100,7 @@ TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
     const auto window = open(ini());
     window->SetWorkMode(tWorkMode(3));
     EXPECT_TRUE(window->Busy());
-    EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Saving..."));
+    EXPECT_EQ(lblMessages(*window)->text(), QStringLiteral("Saving..."));
     window->SetWorkMode(tWorkMode(6));
     EXPECT_FALSE(window->Busy());
     window->SetWorkMode(tWorkMode(9)); // any other code only records itself
@@ -151,7 +151,7 @@ TEST_F(MainWindow, EscAsksTwiceWithUnsavedChanges) {
 
 TEST_F(MainWindow, TheMainSystemMenuCarriesAbout) {
     const auto window = open(ini());
-    const auto& menu = window->captionBar()->systemMenu();
+    const auto& menu = captionBar(*window)->systemMenu();
     ASSERT_FALSE(menu.empty());
     EXPECT_EQ(menu.back().text, QStringLiteral("&About..."));
     EXPECT_EQ(menu.back().command, 2024);
@@ -159,8 +159,8 @@ TEST_F(MainWindow, TheMainSystemMenuCarriesAbout) {
     TavoType::AboutProc = [&] {
         ++about;
     };
-    window->captionBar()->runCommand(2024);
-    QTest::mouseDClick(window->captionBar(), Qt::LeftButton, {}, QPoint(100, 5));
+    captionBar(*window)->runCommand(2024);
+    QTest::mouseDClick(captionBar(*window), Qt::LeftButton, {}, QPoint(100, 5));
     EXPECT_EQ(about, 2);
     EXPECT_FALSE(window->isMaximized()); // a double click never maximises
     TavoType::AboutProc = nullptr;
@@ -224,12 +224,12 @@ TEST_F(MainWindow, OpensEveryFormatAndLaysThePreviewOut) {
         window->openCommand().setOpenChooser([path] { return path; });
         window->OpenClick();
         EXPECT_EQ(window->sourcePath(), path) << name;
-        EXPECT_EQ(window->lblSize()->text(), size) << name;
+        EXPECT_EQ(lblSize(*window)->text(), size) << name;
         EXPECT_FALSE(window->Modified());
         EXPECT_TRUE(window->PictureLoaded());
         EXPECT_TRUE(window->action("mnSave")->isEnabled());
-        EXPECT_EQ(window->edText()->text(), Lang(uData::txtTitlePrompt));
-        EXPECT_EQ(window->edText()->selectedText(), window->edText()->text());
+        EXPECT_EQ(edText(*window)->text(), Lang(uData::txtTitlePrompt));
+        EXPECT_EQ(edText(*window)->selectedText(), edText(*window)->text());
         EXPECT_FALSE(window->Busy());
     }
 }
@@ -239,9 +239,9 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
     const QString path = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
     window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
-    QTest::keyClicks(window->edText(), QStringLiteral("Summer & sea"));
+    QTest::keyClicks(edText(*window), QStringLiteral("Summer & sea"));
     EXPECT_TRUE(window->Modified());
-    const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+    const QImage shown = previewPanel(*window)->grab().toImage().convertToFormat(QImage::Format_RGB888);
     // What Save writes, read back from a lossless file.
     saveAs(4, folder.path(QStringLiteral("saved.png")));
     window->SaveClick();
@@ -254,7 +254,7 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPicturePixelForPixel) {
                                                    TitleFont(document.look()), document.title()));
     // A part painted on its own (scrolling paints only what comes into view) is the same.
     const QRect part(37, 41, 300, 460); // across the border, the picture and the strip
-    EXPECT_EQ(window->previewPanel()->grab(part).toImage().convertToFormat(QImage::Format_RGB888),
+    EXPECT_EQ(previewPanel(*window)->grab(part).toImage().convertToFormat(QImage::Format_RGB888),
               saved.copy(part));
 }
 
@@ -264,8 +264,8 @@ TEST_F(MainWindow, ThePreviewIsTheSavedPictureInEveryScript) {
     window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
     for (const char* title : {"مرحبا بالعالم", "שלום עולם", "你好，世界", "Привет, мир", "Summer 😀🌊"}) {
-        window->edText()->setText(QString::fromUtf8(title));
-        const QImage shown = window->previewPanel()->grab().toImage().convertToFormat(QImage::Format_RGB888);
+        edText(*window)->setText(QString::fromUtf8(title));
+        const QImage shown = previewPanel(*window)->grab().toImage().convertToFormat(QImage::Format_RGB888);
         const QString name = folder.path(QStringLiteral("saved-%1.png").arg(qHash(QString::fromUtf8(title))));
         saveAs(4, name);
         window->SaveClick();
@@ -283,8 +283,8 @@ TEST_F(MainWindow, TheFirstPictureScrollsToItsTitle) {
     const QString path = writePicture(folder, QStringLiteral("wide.png"), TavoUnitGraphics::stPng);
     window->openCommand().setOpenChooser([path] { return path; });
     window->OpenClick();
-    const QScrollBar* vertical = window->scrollBox()->verticalScrollBar();
-    const QScrollBar* horizontal = window->scrollBox()->horizontalScrollBar();
+    const QScrollBar* vertical = scrollBox(*window)->verticalScrollBar();
+    const QScrollBar* horizontal = scrollBox(*window)->horizontalScrollBar();
     EXPECT_GT(vertical->maximum(), 0); // 666 x 444 does not hold 650 x 506 and its frame
     EXPECT_EQ(vertical->value(), vertical->maximum());
     EXPECT_EQ(horizontal->value(), horizontal->maximum());
@@ -295,7 +295,7 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     const QString good = writePicture(folder, QStringLiteral("good.png"), TavoUnitGraphics::stPng);
     window->openCommand().setOpenChooser([good] { return good; });
     window->OpenClick();
-    const QString sizeText = window->lblSize()->text();
+    const QString sizeText = lblSize(*window)->text();
 
     const QString broken = folder.write(QStringLiteral("broken.png"), "\x89PNG\r\n\x1a\n damaged");
     window->openCommand().setOpenChooser([broken] { return broken; });
@@ -304,7 +304,7 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     EXPECT_EQ(messages.msgBoxes[0].kind, 1);
     EXPECT_EQ(messages.msgBoxes[0].text, QStringLiteral("Load failed:\rbroken.png"));
     EXPECT_EQ(window->sourcePath(), good);
-    EXPECT_EQ(window->lblSize()->text(), sizeText);
+    EXPECT_EQ(lblSize(*window)->text(), sizeText);
     EXPECT_TRUE(window->PictureLoaded());
 
     // A file that cannot be read goes to the error log, and the status line still names the
@@ -313,7 +313,7 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     window->openCommand().setOpenChooser([missing] { return missing; });
     EXPECT_THROW(window->OpenClick(), TavoUnitGraphics::PictureReadError);
     EXPECT_EQ(window->sourcePath(), good);
-    EXPECT_EQ(window->lblSize()->text(), sizeText);
+    EXPECT_EQ(lblSize(*window)->text(), sizeText);
     EXPECT_FALSE(window->Busy());
 }
 
@@ -359,7 +359,7 @@ TEST_F(MainWindow, ClosingClearsThePictureAndFadesOut) {
     EXPECT_TRUE(window->close()); // nothing unsaved: no question
     EXPECT_TRUE(window->document().picture().isNull());
     EXPECT_EQ(window->workMode(), tWorkMode::Closing);
-    EXPECT_EQ(window->lblMessages()->text(), QStringLiteral("Finalization..."));
+    EXPECT_EQ(lblMessages(*window)->text(), QStringLiteral("Finalization..."));
 }
 
 } // namespace

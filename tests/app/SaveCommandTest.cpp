@@ -21,7 +21,7 @@ protected:
         source = writePicture(folder, QStringLiteral("sea.png"), TavoUnitGraphics::stPng);
         window->openCommand().setOpenChooser([this] { return source; });
         window->OpenClick();
-        window->edText()->setText(QStringLiteral("Summer & sea"));
+        edText(*window)->setText(QStringLiteral("Summer & sea"));
         ASSERT_TRUE(window->Modified());
     }
 
@@ -119,13 +119,13 @@ TEST_F(Saving, NamesThatBreakNaiveCodeAreOpenedSavedAndShownOnOneLine) {
         window->openCommand().setOpenChooser([path] { return path; });
         window->OpenClick();
         ASSERT_EQ(window->sourcePath(), path) << name.toStdString();
-        EXPECT_FALSE(window->lblPath()->text().contains(QLatin1Char('\n'))) << name.toStdString();
-        EXPECT_TRUE(window->lblPath()->text().endsWith(
+        EXPECT_FALSE(lblPath(*window)->text().contains(QLatin1Char('\n'))) << name.toStdString();
+        EXPECT_TRUE(lblPath(*window)->text().endsWith(
             QFileInfo(name).completeBaseName().replace(QLatin1Char('\n'), QStringLiteral("\\n")) +
             QStringLiteral(".png")))
-            << window->lblPath()->text().toStdString();
+            << lblPath(*window)->text().toStdString();
 
-        window->edText()->setText(QStringLiteral("Summer & sea"));
+        edText(*window)->setText(QStringLiteral("Summer & sea"));
         const QString out =
             folder.path(QStringLiteral("out ") + QFileInfo(name).completeBaseName() + QStringLiteral(".jpg"));
         saveAs(2, out);
@@ -331,7 +331,7 @@ TEST_F(SaveLimits, SizesBeyondTheirRangesAreHeldAndAnImpossibleCanvasIsRefusedIn
     const QSize canvas = window->document().layout().canvas;
     EXPECT_EQ(canvas.width(), 640 + 2 * kMaxBorderSize);
     EXPECT_GT(canvas.height(), 480 + 2 * kMaxBorderSize);
-    EXPECT_EQ(window->lblSize()->text(), QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()));
+    EXPECT_EQ(lblSize(*window)->text(), QStringLiteral("%1x%2").arg(canvas.width()).arg(canvas.height()));
     for (int type = 1; type <= 4; ++type) {
         const QString name =
             TavoUnitGraphics::TargetPathFor(folder.path(QStringLiteral("held")), std::uint8_t(type));

@@ -2,9 +2,9 @@
 #include "support/PictureFiles.h"
 
 #include "app/TitleCommands.h"
+#include "title/TextMeasure.h"
 #include "title/ui/TColorChooserDialog.h"
 #include "title/ui/TFontDialog.h"
-#include "title/TextMeasure.h"
 #include "title/ui/TfrmBorder.h"
 
 #include <QCheckBox>
@@ -33,7 +33,7 @@ protected:
         QDeadlineTimer deadline(30000);
         while (!window->PictureLoaded() && !deadline.hasExpired())
             QTest::qWait(20);
-        window->edText()->setText(QStringLiteral("Summer & sea"));
+        edText(*window)->setText(QStringLiteral("Summer & sea"));
         window->setModified(false);
         ASSERT_TRUE(window->PictureLoaded());
     }
@@ -55,7 +55,7 @@ protected:
         QByteArray err;
         const int code = TestPictures::Run(QStringLiteral(ORNALIS_TITLE_EXECUTABLE),
                                            QStringList{QStringLiteral("--settings"), iniPath(),
-                                                       QStringLiteral("-t"), window->edText()->text()} +
+                                                       QStringLiteral("-t"), edText(*window)->text()} +
                                                options + QStringList{QStringLiteral("-o"), tool, source},
                                            nullptr, &err);
         ASSERT_EQ(code, 0) << err.toStdString();
@@ -70,8 +70,8 @@ protected:
         ASSERT_TRUE(QDir().mkpath(iniPath()));
     }
 
-    QScrollBar* horizontal() const { return window->scrollBox()->horizontalScrollBar(); }
-    QScrollBar* vertical() const { return window->scrollBox()->verticalScrollBar(); }
+    QScrollBar* horizontal() const { return scrollBox(*window)->horizontalScrollBar(); }
+    QScrollBar* vertical() const { return scrollBox(*window)->verticalScrollBar(); }
     QRgb composedPixel(int x, int y) const { return composed().pixel(x, y); }
     // What Save writes, in memory.
     QImage composed() const {
@@ -174,7 +174,7 @@ TEST_F(TitleCommands, LocationMovesTheStripScrollsAndWrites) {
 TEST_F(TitleCommands, BackgroundColoursStandardCustomAndTheBorders) {
     auto colors = std::make_unique<tColorChooserDialog>(window->document().look().Background);
     tColorChooserDialog& dialog = *colors;
-    window->titleCommands().setColorChooser(std::move(colors));
+    window->setColorChooser(std::move(colors));
     const QPoint inStrip(4 + 1, 4 + 260 + 1); // the strip's top-left pixel, left of the centred title
 
     item("pm_10")->trigger(); // Red
@@ -270,7 +270,7 @@ TEST_F(TitleCommands, DefaultsComeBackButTheStoredBorderStays) {
     item("pmRight")->trigger();
     item("pmAbove")->trigger();
     item("pm_5")->trigger();
-    window->edText()->setText(QStringLiteral("My title"));
+    edText(*window)->setText(QStringLiteral("My title"));
 
     item("pmDefault")->trigger();
     const QByteArray file = stored();
@@ -282,7 +282,7 @@ TEST_F(TitleCommands, DefaultsComeBackButTheStoredBorderStays) {
     // Until the next start the window shows the default white border of 5.
     EXPECT_EQ(window->document().layout().border, 5);
     EXPECT_EQ(composedPixel(0, 0), qRgb(255, 255, 255));
-    EXPECT_EQ(window->edText()->text(), QStringLiteral("Please enter a value of \u201CTitle\u201D"));
+    EXPECT_EQ(edText(*window)->text(), QStringLiteral("Please enter a value of \u201CTitle\u201D"));
     EXPECT_TRUE(marked("pmCenter"));
     EXPECT_TRUE(marked("pmBelow"));
     EXPECT_FALSE(marked("pmRight"));
@@ -315,7 +315,7 @@ TEST_F(TitleCommands, ARefusedWriteEndsTheCommandAtTheWrite) {
     EXPECT_FALSE(window->Busy());
     // Typing and saving keep to what the preview shows: the old font, in the old strip.
     const QImage strip = window->document().composition().strip;
-    window->edText()->setText(QStringLiteral("Summer & sea!"));
+    edText(*window)->setText(QStringLiteral("Summer & sea!"));
     EXPECT_EQ(window->document().composition().strip.height(), strip.height());
     EXPECT_EQ(composed().size(), before.canvas);
 
@@ -325,10 +325,10 @@ TEST_F(TitleCommands, ARefusedWriteEndsTheCommandAtTheWrite) {
 }
 
 TEST_F(TitleCommands, AClickOnTextSelectsTheWholeTitle) {
-    window->edText()->deselect();
-    QTest::mouseClick(window->lblText(), Qt::LeftButton);
-    EXPECT_EQ(window->edText()->selectedText(), QStringLiteral("Summer & sea"));
-    EXPECT_TRUE(window->edText()->hasFocus() || !window->isActiveWindow());
+    edText(*window)->deselect();
+    QTest::mouseClick(lblText(*window), Qt::LeftButton);
+    EXPECT_EQ(edText(*window)->selectedText(), QStringLiteral("Summer & sea"));
+    EXPECT_TRUE(edText(*window)->hasFocus() || !window->isActiveWindow());
 }
 
 TEST_F(TitleCommands, TheRealColourDialogSaysSetAndClose) {

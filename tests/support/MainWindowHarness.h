@@ -15,10 +15,10 @@
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
+#include "picture/TitleDocument.h"
 #include "picture/ui/TSavePictureDialog.h"
 #include "picture/ui/TavoImageParameters.h"
 #include "picture/ui/TfrmRImgPrm.h"
-#include "picture/TitleDocument.h"
 #include "settings/LangText.h"
 #include "settings/uDataTexts.h"
 
@@ -78,6 +78,38 @@ protected:
     std::unique_ptr<uData::tSettingsFile> file;
     std::unique_ptr<tProgramContext> context;
 };
+
+// The main window's parts, found by their names as a user finds them on the screen: the window
+// keeps its widgets to itself.
+template <class Part> Part* part(const QWidget& window, const char* name) {
+    auto* found = window.findChild<Part*>(QString::fromLatin1(name));
+    EXPECT_NE(found, nullptr) << name;
+    return found;
+}
+[[maybe_unused]] QLineEdit* edText(const TfrmOrnalis& w) {
+    return part<QLineEdit>(w, "edText");
+}
+[[maybe_unused]] QLabel* lblSize(const TfrmOrnalis& w) {
+    return part<QLabel>(w, "lblSize");
+}
+[[maybe_unused]] QLabel* lblPath(const TfrmOrnalis& w) {
+    return part<QLabel>(w, "lblPath");
+}
+[[maybe_unused]] QLabel* lblText(const TfrmOrnalis& w) {
+    return part<QLabel>(w, "lblText");
+}
+[[maybe_unused]] QLabel* lblMessages(const TfrmOrnalis& w) {
+    return part<QLabel>(w, "lblMessages");
+}
+[[maybe_unused]] QScrollArea* scrollBox(const TfrmOrnalis& w) {
+    return part<QScrollArea>(w, "ScrollBox");
+}
+[[maybe_unused]] TPreviewPanel* previewPanel(const TfrmOrnalis& w) {
+    return part<TPreviewPanel>(w, "pnlBorder");
+}
+[[maybe_unused]] TavoCaptionBar* captionBar(const TfrmOrnalis& w) {
+    return part<TavoCaptionBar>(w, nullptr);
+}
 
 // Answers the next modal window the way a user would.
 // Slow builds (sanitizers) may take longer to show it: it is looked for again until it is there.

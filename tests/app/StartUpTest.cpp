@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <utility>
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -150,13 +152,22 @@ TEST_F(StartUp, ASecondCopyShowsTheRunningWindowAndEndsWithZeroOnEsc) {
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))
         << "the first copy never got going";
     // The splash is gone once the main window has been activated: the main window is all there is.
-    QList<Window> firstWindows;
+    // Recorded once it has settled: named, placed and sized, and the same on two looks in a row
+    // (on a busy machine the window manager may still be mapping it a moment before).
+    QList<Window> firstWindows, lastLook;
     ASSERT_TRUE(waitFor(
         [&] {
-            firstWindows = x.windows(first->processId());
-            return firstWindows.size() == 1 && firstWindows[0].geometry.size() != QSize(345, 108);
+            lastLook = std::exchange(firstWindows, x.windows(first->processId()));
+            const bool ready = firstWindows.size() == 1 && !firstWindows[0].name.isEmpty() &&
+                               firstWindows[0].geometry.width() > 0 && firstWindows[0].geometry.height() > 0 &&
+                               firstWindows[0].geometry.size() != QSize(345, 108);
+            if (!ready || firstWindows != lastLook)
+                return false;
+            QThread::msleep(200);
+            return x.windows(first->processId()) == firstWindows;
         },
-        20000));
+        20000))
+        << "the first copy's main window never settled";
     const QByteArray settings = folder.read(QStringLiteral("bin/ornalis.ini"));
 
     const auto second = start(x.display());

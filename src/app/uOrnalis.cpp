@@ -4,6 +4,7 @@
 #include "app/MainMenus.h"
 #include "app/OpenCommand.h"
 #include "app/SaveCommand.h"
+#include "app/StatusLine.h"
 #include "app/TitleCommands.h"
 #include "app/tExceptClass.h"
 #include "common/ErrorLogService.h"
@@ -45,7 +46,6 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QSizeGrip>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolTip>
@@ -195,14 +195,6 @@ void TfrmOrnalis::FormCreate() {
     layout->addWidget(pages_, 1);
     createStatusLine();
 
-    // The status line follows the document: the source's path, and its size once it is shown.
-    connect(document_, &tTitleDocument::sourceChanged, this, [this] {
-        FormResize();
-        const QSize composed = document_->layout().canvas;
-        lblSize_->setText(document_->showsSource()
-                              ? QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height())
-                              : Lang(TavoLanguage::txtUnknown));
-    });
     colors_ = std::make_unique<tColorChooserDialog>(context_.settings.Title.Background);
     open_ = new tOpenCommand(*this, *document_, context_, this);
     save_ = new tSaveCommand(*this, *document_, context_, this);
@@ -280,34 +272,8 @@ QWidget* TfrmOrnalis::createViewer() {
 }
 
 void TfrmOrnalis::createStatusLine() {
-    auto* status = new QFrame(this);
-    status->setObjectName(QStringLiteral("statusLine"));
-    status->setFrameShape(QFrame::Panel);
-    status->setFrameShadow(QFrame::Sunken);
-    status->setFixedHeight(18);
-    auto* row = new QHBoxLayout(status);
-    row->setContentsMargins(3, 0, 0, 0);
-    row->setSpacing(3);
-    lblSize_ = new QLabel(status);
-    lblSize_->setObjectName(QStringLiteral("lblSize"));
-    lblSize_->setFont(PixelFont("Tahoma", 15, true));
-    SetTextColor(lblSize_, QColor(0, 0, 128));
-    auto* separator = new QFrame(status);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Raised);
-    separator->setFixedWidth(3);
-    lblPath_ = new QLabel(status);
-    lblPath_->setObjectName(QStringLiteral("lblPath"));
-    lblPath_->setFont(PixelFont("Times New Roman", 15));
-    SetTextColor(lblPath_, QColor(0, 0, 255));
-    lblPath_->setMinimumWidth(1);
-    auto* grip = new QSizeGrip(status);
-    grip->setFixedSize(16, 16);
-    row->addWidget(lblSize_);
-    row->addWidget(separator);
-    row->addWidget(lblPath_, 1);
-    row->addWidget(grip);
-    layout()->addWidget(status);
+    statusLine_ = new TStatusLine(*document_, this);
+    layout()->addWidget(statusLine_);
 }
 
 void TfrmOrnalis::connectCommands() {
@@ -359,8 +325,7 @@ void TfrmOrnalis::ApplyLanguage() {
 
     if (titleIsPrompt_)
         edText_->setText(Lang(uData::txtTitlePrompt));
-    lblSize_->setText(Lang(TavoLanguage::txtUnknown));
-    TavoUnit::SetHint(lblSize_, Lang(TavoLanguage::txtTargetSizeHint));
+    statusLine_->retranslate();
     if (const tLangText* message = workModeMessage(workMode_))
         lblMessages_->setText(Lang(*message));
     lblViewer_->setText(Lang(TavoLanguage::txtSelectSource));
@@ -495,13 +460,8 @@ void TfrmOrnalis::FormActivate() {
 }
 
 void TfrmOrnalis::FormResize() {
-    if (!lblPath_)
-        return;
-    const QString path = TavoUnit::OneLine(sourcePath());
-    const QString shown = TavoUnit::ShortenPath(path, lblPath_->font(), lblPath_->width());
-    lblPath_->setText(shown);
-    lblPath_->setToolTip(shown != path ? TavoUnit::HintText(QLatin1Char(' ') + path + QStringLiteral(" |"))
-                                       : QString());
+    if (statusLine_)
+        statusLine_->showPath();
 }
 
 void TfrmOrnalis::resizeEvent(QResizeEvent* event) {
@@ -621,8 +581,6 @@ void TfrmOrnalis::UpdatePreview() {
     tWorkModeScope forming(*this, tWorkMode::Forming);
     document_->layOut();
     pnlPreview_->setFixedSize(pnlBorder_->size() + QSize(2 * kPreviewMargin, 2 * kPreviewMargin));
-    const QSize composed = document_->layout().canvas;
-    lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
 }
 
 void TfrmOrnalis::EditChange() {

@@ -20,6 +20,7 @@ class QTranslator;
 class tColorChooser;
 class TPreviewPanel;
 class TRxLabel;
+class TStatusLine;
 class TavoCaptionBar;
 class tBorderCommand;
 class tMainMenus;
@@ -149,6 +150,5 @@ private:
     TPreviewPanel* pnlBorder_ = nullptr;
     QLabel* lblText_ = nullptr;
     QLineEdit* edText_ = nullptr;
-    QLabel* lblSize_ = nullptr;
-    QLabel* lblPath_ = nullptr;
+    TStatusLine* statusLine_ = nullptr;
 };

@@ -250,13 +250,15 @@ private:
                 out.resize(out.size() + d[pos] + std::size_t(d[pos + 1]) * width, 0);
                 pos += 2;
                 x = out.size() % width;
-            } else { // a literal run, then on to an even offset
-                const qint64 bytes = four ? value / 2 : value;
+            } else { // a literal run of `value` pixels, then on to the run data's next even byte
+                // RLE4 packs two pixels a byte: an odd run's last byte holds one pixel.
+                const qint64 bytes = four ? (qint64(value) + 1) / 2 : value;
                 const qint64 got = std::min(bytes, size - pos);
                 for (qint64 i = 0; i < got; ++i) {
                     if (four) {
                         out.push_back(uchar(d[pos + i] >> 4));
-                        out.push_back(uchar(d[pos + i] & 0x0F));
+                        if (2 * i + 1 < qint64(value))
+                            out.push_back(uchar(d[pos + i] & 0x0F));
                     } else {
                         out.push_back(d[pos + i]);
                     }
@@ -265,7 +267,7 @@ private:
                 if (got < bytes)
                     break;
                 x += value;
-                if (pos % 2)
+                if ((pos - offset_) % 2)
                     ++pos;
             }
         }

@@ -243,4 +243,60 @@ TEST(Reader, CmykAndGreyJpegsComeOutInColour) {
     EXPECT_EQ(qRed(grey.pixel(100, 70)), qGreen(grey.pixel(100, 70)));
 }
 
+// A 4-bit RLE bitmap of width x 1 with a grey ramp of 16 entries as its palette and the given
+// RLE data after it.
+QByteArray rle4Bitmap(int width, const QByteArray& rle) {
+    QByteArray palette;
+    for (int i = 0; i < 16; ++i)
+        palette += QByteArray(3, char(i * 17)) + '\0'; // blue, green, red, reserved
+    QByteArray bmp(54, '\0');
+    bmp[0] = 'B';
+    bmp[1] = 'M';
+    qToLittleEndian<quint32>(quint32(54 + palette.size() + rle.size()), bmp.data() + 2);
+    qToLittleEndian<quint32>(quint32(54 + palette.size()), bmp.data() + 10);
+    qToLittleEndian<quint32>(40, bmp.data() + 14);
+    qToLittleEndian<qint32>(width, bmp.data() + 18);
+    qToLittleEndian<qint32>(1, bmp.data() + 22);
+    qToLittleEndian<quint16>(1, bmp.data() + 26);
+    qToLittleEndian<quint16>(4, bmp.data() + 28);
+    qToLittleEndian<quint32>(2, bmp.data() + 30); // BI_RLE4
+    qToLittleEndian<quint32>(quint32(rle.size()), bmp.data() + 34);
+    qToLittleEndian<quint32>(16, bmp.data() + 46);
+    return bmp + palette + rle;
+}
+
+TEST(Reader, AnOddLiteralRunOfRle4TakesItsLastPixelAndKeepsTheCommandsInStep) {
+    // Three literal pixels 1 2 3 (two bytes, the last half used, then padding to a word), a run of
+    // five pixels alternating 4 and 5, the end of the bitmap.
+    const QByteArray rle("\x00\x03\x12\x30\x05\x45\x00\x01", 8);
+    const QImage picture = decode(rle4Bitmap(8, rle), tPictureFormat::Bmp);
+    ASSERT_EQ(picture.size(), QSize(8, 1));
+    const int expected[] = {1, 2, 3, 4, 5, 4, 5, 4};
+    for (int x = 0; x < 8; ++x)
+        EXPECT_EQ(qRed(picture.pixel(x, 0)), expected[x] * 17) << "pixel " << x;
+}
+
+TEST(Reader, EveryRlePictureOfTheSuiteIsItsUncompressedTwinPixelForPixel) {
+    // bmpsuite's RLE pictures and the same pictures uncompressed (or, where the RLE data skips
+    // pixels, the suite's rendering with those pixels in the palette's first colour, as ours are).
+    const QString root = QStringLiteral(ORNALIS_TESTDATA "/bmpsuite/");
+    const std::pair<const char*, const char*> twins[] = {
+        {"g/pal4rle.bmp", "g/pal4.bmp"},
+        {"g/pal8rle.bmp", "g/pal8.bmp"},
+        {"q/pal4rletrns.bmp", "html-reference/pal4rletrns-0.png"},
+        {"q/pal8rletrns.bmp", "html-reference/pal8rletrns-0.png"},
+    };
+    for (const auto& [rle, twin] : twins) {
+        SCOPED_TRACE(rle);
+        const QImage expected = LoadPicture(root + QLatin1String(twin));
+        const QImage decoded = LoadPicture(root + QLatin1String(rle));
+        ASSERT_EQ(decoded.size(), expected.size());
+        int different = 0;
+        for (int y = 0; y < decoded.height(); ++y)
+            for (int x = 0; x < decoded.width(); ++x)
+                different += decoded.pixel(x, y) != expected.pixel(x, y) ? 1 : 0;
+        EXPECT_EQ(different, 0);
+    }
+}
+
 } // namespace

@@ -98,9 +98,11 @@ QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t s
 
 namespace {
 
-// The system's view of a name (NativeName.h): also a name that is no UTF-8 is found.
+// The system's view of a name (NativeName.h): also a name that is no UTF-8 is found, and a
+// symbolic link is there whether what it names is or not (writing through a dangling link would
+// make a file somewhere else).
 bool exists(const QString& path) {
-    return TavoUnit::StatNative(path).has_value();
+    return TavoUnit::LstatNative(path).has_value();
 }
 
 bool isFolder(const QString& path) {

@@ -91,4 +91,11 @@ std::optional<struct stat> StatNative(const QString& name) {
     return info;
 }
 
+std::optional<struct stat> LstatNative(const QString& name) {
+    struct stat info {};
+    if (::lstat(EncodeNativeName(name).constData(), &info) != 0)
+        return std::nullopt;
+    return info;
+}
+
 } // namespace TavoUnit

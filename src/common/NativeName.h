@@ -22,5 +22,7 @@ bool HasRawBytes(const QString& name);
 
 // The system's stat() of the name as its bytes; none when there is no such file (errno says why).
 std::optional<struct stat> StatNative(const QString& name);
+// The same without following a symbolic link: a link is there even when what it names is not.
+std::optional<struct stat> LstatNative(const QString& name);
 
 } // namespace TavoUnit

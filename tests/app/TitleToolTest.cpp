@@ -405,3 +405,19 @@ TEST_F(TitleTool, ACanvasOverTheTypesLimitIsRefusedInOneLine) {
 }
 
 } // namespace
+
+namespace {
+
+// A symbolic link at the output's name is a name taken, whether what it names exists or not.
+TEST_F(TitleTool, ADanglingLinkAsTheOutputIsAnExistingNameNotAWayElsewhere) {
+    const QString elsewhere = folder.path(QStringLiteral("elsewhere.jpg"));
+    ASSERT_TRUE(QFile::link(elsewhere, folder.path(QStringLiteral("link.jpg"))));
+    const Result r = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
+                          QStringLiteral("link.jpg"), QStringLiteral("sea.png")});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.err, QStringLiteral("Exists: link.jpg (use --force to replace it)\n"));
+    EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "written through the link";
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("link.jpg"))).isSymLink());
+}
+
+} // namespace

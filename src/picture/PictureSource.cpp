@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <optional>
 #include <stdexcept>
 
@@ -84,7 +85,9 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     // (NativeName.h), so also a name that is no UTF-8 opens.
     const QByteArray native = TavoUnit::EncodeNativeName(path);
     const QString shown = QFileInfo(path).fileName();
+    qint64 fileSize = 0;
     if (const auto info = TavoUnit::StatNative(path)) {
+        fileSize = info->st_size;
         if (S_ISDIR(info->st_mode))
             throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
         if (!S_ISREG(info->st_mode))
@@ -114,8 +117,21 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     // A JPEG is read as it decodes, never whole in memory; the other kinds' files are read first.
     if (format == tPictureFormat::Jpeg)
         return Codecs::OpenJpegFile(std::move(file), std::move(data));
-    // Never more than the largest picture's file, also when the file grows while it is read.
-    data += readOrThrow(kMaxFileBytes + 1 - data.size());
+    // What the file holds, read in parts: asking the device for the whole limit at once would
+    // make it reserve that much first (gigabytes, for a file of a few kilobytes). Never more than
+    // the largest picture's file, also when the file grows while it is read.
+    try {
+        data.reserve(qsizetype(std::min(fileSize, kMaxFileBytes) + 1));
+        constexpr qint64 kPart = qint64(4) << 20;
+        while (data.size() <= kMaxFileBytes) {
+            const QByteArray part = readOrThrow(std::min(kPart, kMaxFileBytes + 1 - data.size()));
+            if (part.isEmpty())
+                break;
+            data += part;
+        }
+    } catch (const std::bad_alloc&) {
+        throw PictureReadError(QStringLiteral("Cannot read %1: not enough memory").arg(path));
+    }
     if (data.size() > kMaxFileBytes)
         throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
     return fromData(data, format);

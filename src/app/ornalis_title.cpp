@@ -45,6 +45,11 @@ int main(int argc, char** argv) {
         job.settingsFile.isEmpty()
             ? AppPaths::settingsPath(QCoreApplication::applicationDirPath() + QStringLiteral("/ornalis"))
             : job.settingsFile;
+    if (const auto why = SafeFile::notAPlainFile(settingsPath)) {
+        std::fprintf(stderr, "ornalis-title: %s: %s\n", TavoUnit::EncodeNativeName(settingsPath).constData(),
+                     why->toLocal8Bit().constData());
+        return 2;
+    }
     const uData::tSettingsFile file(settingsPath);
     uData::tProgramSettings settings;
     file.LoadSettings(settings, 1);

@@ -2,6 +2,7 @@
 
 #include "common/ErrorBox.h"
 #include "common/MessageService.h"
+#include "common/SafeFile.h"
 #include "common/TavoType.h"
 
 #include <QDir>
@@ -48,6 +49,8 @@ QByteArray FormatLogLine(const QString& executableName, const QString& dateTime,
 }
 
 bool AppendLogLine(const QString& path, const QByteArray& line) {
+    if (SafeFile::notAPlainFile(path))
+        return false; // a pipe would hold the program until a reader came
     QDir().mkpath(QFileInfo(path).absolutePath());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -1,8 +1,11 @@
 #include "common/SafeFile.h"
 
+#include <QFile>
 #include <QSaveFile>
 
 #include <csignal>
+
+#include <sys/stat.h>
 
 namespace SafeFile {
 
@@ -18,6 +21,17 @@ bool writeAtomically(const QString& path, const QByteArray& bytes, QString* erro
         file.cancelWriting();
     }
     return ok;
+}
+
+std::optional<QString> notAPlainFile(const QString& path, qint64 maxBytes) {
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return std::nullopt; // not there: made by the first write
+    if (!S_ISREG(info.st_mode))
+        return QStringLiteral("not a regular file");
+    if (info.st_size > maxBytes)
+        return QStringLiteral("larger than %1 MiB").arg(maxBytes >> 20);
+    return std::nullopt;
 }
 
 void ignoreFileSizeSignal() {

@@ -39,6 +39,8 @@ tSettingsFile::tSettingsFile(QString path)
 }
 
 IniDocument tSettingsFile::read() const {
+    if (SafeFile::notAPlainFile(path_))
+        return IniDocument(); // never opened: the defaults (a write is refused)
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return IniDocument();
@@ -58,8 +60,10 @@ void tSettingsFile::write(const tProgramSettings& settings, const char* section,
     // A file the user made read-only is refused like a locked one, not silently replaced; also
     // for root, whom access() lets write anything, so the write bits count as the user's word.
     constexpr QFile::Permissions anyWrite = QFile::WriteOwner | QFile::WriteGroup | QFile::WriteOther;
-    const bool refused = info.isFile() && (::access(QFile::encodeName(path_).constData(), W_OK) != 0 ||
-                                           !(info.permissions() & anyWrite));
+    // And a name that is no plain file (a pipe, a device) is never replaced by one.
+    const bool readOnly = info.isFile() && (::access(QFile::encodeName(path_).constData(), W_OK) != 0 ||
+                                            !(info.permissions() & anyWrite));
+    const bool refused = readOnly || SafeFile::notAPlainFile(path_).has_value();
     if (refused || !QDir().mkpath(info.absolutePath()) || !SafeFile::writeAtomically(path_, ini.toBytes()))
         throw SettingsWriteError(path_);
 }

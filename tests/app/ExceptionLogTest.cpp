@@ -8,6 +8,10 @@
 
 #include <stdexcept>
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace {
 
 using namespace ExceptionLog;
@@ -55,6 +59,13 @@ TEST(LogFile, AnUnwritableLogIsReportedNotFatal) {
     TempFolder folder;
     const QString blocker = folder.write(QStringLiteral("file"), "x");
     EXPECT_FALSE(AppendLogLine(blocker + QStringLiteral("/ornalis.log"), "line\r"));
+}
+
+TEST(LogFile, APipeAtTheLogsPlaceIsNotOpenedAndHoldsNothingUp) {
+    TempFolder folder;
+    const QString pipe = folder.path(QStringLiteral("ornalis.log"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    EXPECT_FALSE(AppendLogLine(pipe, "line\r")); // opening it for writing would wait for a reader
 }
 
 TEST(LogException, WritesOneLineThenShowsTheErrorBox) {

@@ -291,3 +291,53 @@ TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
 }
 
 } // namespace
+
+namespace {
+
+// Under an address-space limit of 2 GiB, as batch schedulers set, a small picture is read by its
+// size: nothing of the size of the read limit is asked for.
+TEST_F(TitleToolFaults, ASmallPictureIsTitledUnderATwoGigabyteAddressSpaceLimit) {
+    if (kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space: the normal build runs this";
+    TestPictures::SaveAs(TestPictures::Photo(640, 480), stPng, tImageParams{},
+                         folder.path(QStringLiteral("small.png")));
+    const Result r = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
+                          QStringLiteral("o.png"), QStringLiteral("small.png")},
+                         [] {
+                             const rlimit limit{rlim_t(2) << 30, rlim_t(2) << 30};
+                             ::setrlimit(RLIMIT_AS, &limit);
+                         });
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("o.png"))));
+}
+
+} // namespace
+
+namespace {
+
+// --settings names a plain file of a few kilobytes, or it is a usage error at once: a device would
+// be read until memory ran out, a pipe would hold the program until a writer came.
+TEST_F(TitleToolFaults, ASettingsFileThatIsNoPlainFileIsRefusedAtOnce) {
+    TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, tImageParams{},
+                         folder.path(QStringLiteral("p.png")));
+    const QString pipe = folder.path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const QString big = folder.write(QStringLiteral("big.ini"), QByteArray((16 << 20) + 1, '\n'));
+    const struct {
+        QString path;
+        const char* why;
+    } cases[] = {{QStringLiteral("/dev/zero"), "not a regular file"},
+                 {pipe, "not a regular file"},
+                 {folder.path(), "not a regular file"},
+                 {big, "larger than 16 MiB"}};
+    for (const auto& c : cases) {
+        const Result r = run({QStringLiteral("--settings"), c.path, QStringLiteral("-t"), QStringLiteral("x"),
+                              QStringLiteral("-o"), QStringLiteral("o.png"), QStringLiteral("p.png")});
+        EXPECT_EQ(r.code, 2) << c.path.toStdString();
+        EXPECT_EQ(r.err, QStringLiteral("ornalis-title: %1: %2\n").arg(c.path, QLatin1String(c.why)));
+        EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("o.png"))));
+    }
+}
+
+} // namespace

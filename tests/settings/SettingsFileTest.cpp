@@ -9,6 +9,8 @@
 
 #include <functional>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -116,6 +118,22 @@ TEST_F(SettingsFile, SizesAreHeldToWhatTheDialogsOfferWhenRead) {
         EXPECT_EQ(s.Title.Size, c.font) << c.fontSize;
         EXPECT_EQ(s.Title.BorderSize, c.border) << c.borderSize;
     }
+}
+
+TEST_F(SettingsFile, ASettingsPathThatIsNoPlainFileGivesTheDefaultsAndRefusesWrites) {
+    // A pipe would hold every read until a writer came; a device might never end.
+    const QString pipe = folder.path(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    for (const QString& path : {pipe, QStringLiteral("/dev/zero")}) {
+        const tSettingsFile file(path);
+        tProgramSettings s;
+        s.Show = false;
+        file.LoadSettings(s, 1);
+        EXPECT_TRUE(s.Show) << path.toStdString(); // the default
+        EXPECT_FALSE(file.LoadLanguageSetting(1));
+        EXPECT_THROW(file.SaveShowSetting(s), uData::SettingsWriteError) << path.toStdString();
+    }
+    EXPECT_EQ(QFileInfo(pipe).isFile(), false); // still the pipe: nothing was put in its place
 }
 
 TEST_F(SettingsFile, LocationZeroIsAbove) {

@@ -156,9 +156,16 @@ QByteArray UprightCopy(QByteArrayView data) {
         copy[at] = char(tiff.little() ? value & 0xFF : value >> 8);
         copy[at + 1] = char(tiff.little() ? value >> 8 : value & 0xFF);
     };
+    const auto put32 = [&](qsizetype at, std::uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            copy[at + i] = char(tiff.little() ? (value >> (8 * i)) & 0xFF : (value >> (8 * (3 - i))) & 0xFF);
+    };
+    // Whatever type it was stored as: the reader takes a SHORT or a LONG, so both are reset.
     const auto next = tiff.forEachEntry(*ifd0, [&](const Tiff::Entry& e) {
         if (e.tag == kOrientation && e.type == kShort && e.count == 1)
             put16(e.at + 8, 1);
+        if (e.tag == kOrientation && e.type == kLong && e.count == 1)
+            put32(e.at + 8, 1);
     });
     if (!next)
         return {};

@@ -23,9 +23,13 @@ TEST(Exif, ReadsTheFactsInBothByteOrders) {
 }
 
 TEST(Exif, TheUprightCopyHasOrientationOneAndNoThumbnail) {
-    for (const bool bigEndian : {false, true}) {
+    for (const auto& [bigEndian, asLong] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::to_string(bigEndian) + (asLong ? " LONG" : " SHORT"));
         TestExif::Camera camera;
         camera.bigEndian = bigEndian;
+        camera.orientationAsLong = asLong;
+        ASSERT_EQ(Exif::ReadFacts(TestExif::Build(camera)).orientation, 6);
         const QByteArray original = TestExif::Build(camera);
         const QByteArray copy = Exif::UprightCopy(original);
         ASSERT_EQ(copy.size(), original.size());

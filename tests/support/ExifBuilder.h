@@ -16,6 +16,7 @@ struct Camera {
     QByteArray captured = "2011:12:01 10:20:30";
     bool bigEndian = false;
     bool thumbnail = true;
+    bool orientationAsLong = false; // stored as a LONG, as some writers do, not a SHORT
 };
 
 inline QByteArray Build(const Camera& c) {
@@ -65,7 +66,7 @@ inline QByteArray Build(const Camera& c) {
     put16(out, 4);
     entry(0x010F, 2, std::uint32_t(c.make.size() + 1), makeAt);
     entry(0x0110, 2, std::uint32_t(c.model.size() + 1), modelAt);
-    entry(0x0112, 3, 1, c.orientation);
+    entry(0x0112, c.orientationAsLong ? 4 : 3, 1, c.orientation);
     entry(0x8769, 4, 1, exifIfd);
     put32(out, c.thumbnail ? ifd1 : 0);
     put16(out, 1);

@@ -11,7 +11,19 @@
 
 #include <cstdio>
 
+namespace {
+
+// A command-line tool's standard error carries its own lines: Qt's notes (such as the runtime
+// folder it falls back to under cron or ssh) are not for its users; only Qt's errors pass.
+void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "ornalis-title: %s\n", message.toLocal8Bit().constData());
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
+    qInstallMessageHandler(QtErrorsOnly);
     // No window is ever shown: the headless platform serves fonts and painting.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);

@@ -341,3 +341,23 @@ TEST_F(TitleToolFaults, ASettingsFileThatIsNoPlainFileIsRefusedAtOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// Run from cron or ssh (no runtime folder): standard error carries the program's lines alone.
+TEST_F(TitleToolFaults, WithoutARuntimeFolderStandardErrorHasNothingFromQt) {
+    TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, tImageParams{},
+                         folder.path(QStringLiteral("p.png")));
+    QProcess process;
+    prepare(process, {QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
+                      QStringLiteral("o.png"), QStringLiteral("p.png")});
+    QProcessEnvironment env = process.processEnvironment();
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    process.setProcessEnvironment(env);
+    process.start();
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromLocal8Bit(process.readAllStandardError()), QString());
+}
+
+} // namespace

@@ -81,6 +81,17 @@ std::optional<int> AnswerOnTerminal(int argc, char** argv, std::FILE* out) {
         std::fprintf(out, "%s\n", ProgramVersionLine().toLocal8Bit().constData());
         return 0;
     }
+    // With no display to be had, Qt would end the program before it could say what is wrong
+    // with its command line (Qt takes its own options out only once it has a display): the usage
+    // error is told here then.
+    const bool displayToBeHad =
+        qEnvironmentVariableIsSet("DISPLAY") || qEnvironmentVariableIsSet("WAYLAND_DISPLAY") ||
+        qEnvironmentVariableIsSet("QT_QPA_PLATFORM") || arguments.contains(QStringLiteral("-platform")) ||
+        arguments.contains(QStringLiteral("--platform"));
+    if (!line.error.isEmpty() && !displayToBeHad) {
+        std::fprintf(stderr, "ornalis: %s\nTry 'ornalis --help'.\n", line.error.toLocal8Bit().constData());
+        return 2;
+    }
     return std::nullopt;
 }
 

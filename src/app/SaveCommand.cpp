@@ -86,19 +86,20 @@ void tSaveCommand::SaveClick() {
     saveDialog_->offerName(targetPath_); // the next save offers the same name
 
     const tTitleDocument& document = document_;
-    // A size the type cannot hold is refused in one line before anything is written.
-    const tTitleLayout& layout = document.layout();
-    if (const auto refusal = CanvasRefusal(layout.canvasWidth, layout.canvasHeight, saveType_)) {
-        context_.messages.ShowMsgBox(*refusal, tMsgKind::Error);
+    const tImageParams& params = context_.settings.ImageParams;
+    TavoUnit::TimingHook::Begin("save");
+    try {
+        tWorkModeScope saving(host_, tWorkMode::Saving);
+        // The rows are composed from the document's picture as the writer asks for them: no
+        // titled copy of the whole is made (GIF's quantizer makes one).
+        tImageFeed picture(document.picture());
+        SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_);
+    } catch (const CanvasTooLarge& e) {
+        // A size the type cannot hold: refused in one line before anything was written.
+        TavoUnit::TimingHook::Cancel("save");
+        context_.messages.ShowMsgBox(QString::fromUtf8(e.what()), tMsgKind::Error);
         return;
     }
-    TavoUnit::TimingHook::Begin("save");
-    tWorkModeScope saving(host_, tWorkMode::Saving);
-    const tImageParams& params = context_.settings.ImageParams;
-    // The rows are composed from the document's picture as the writer asks for them: no titled
-    // copy of the whole is made (GIF's quantizer makes one).
-    tImageFeed picture(document.picture());
-    SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_);
     TavoUnit::TimingHook::End("save");
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))

@@ -1,5 +1,6 @@
 // BMP, read and written by the program's own code: the format is simple, and a strict reader
 // tells damaged files apart where general-purpose readers guess.
+#include "picture/CanvasLimits.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 
@@ -297,8 +298,7 @@ void WriteBmp(tRowFeed& feed, QIODevice& out) {
     const quint32 height = quint32(feed.size().height());
     const quint32 rowBytes = (width * 3 + 3) & ~3u;
     const quint64 imageBytes = quint64(rowBytes) * height;
-    if (imageBytes + 54 > 0xFFFFFFFFu)
-        throw PictureWriteError(QStringLiteral("BMP: the picture is too large for a bitmap file"));
+    CheckCanvas(width, height, stBmp); // the one place the limits are written
 
     uchar header[54] = {};
     header[0] = 'B';

@@ -51,9 +51,13 @@ std::optional<QString> CanvasRefusal(qint64 width, qint64 height, std::uint8_t s
     return std::nullopt;
 }
 
-void CheckCanvas(const tTitleLayout& layout, std::uint8_t saveType) {
-    if (const auto refusal = CanvasRefusal(layout.canvasWidth, layout.canvasHeight, saveType))
+void CheckCanvas(qint64 width, qint64 height, std::uint8_t saveType) {
+    if (const auto refusal = CanvasRefusal(width, height, saveType))
         throw CanvasTooLarge(*refusal);
+}
+
+void CheckCanvas(const tTitleLayout& layout, std::uint8_t saveType) {
+    CheckCanvas(layout.canvasWidth, layout.canvasHeight, saveType);
 }
 
 } // namespace TavoUnitGraphics

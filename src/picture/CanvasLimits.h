@@ -24,7 +24,8 @@ public:
 // bitmap (GIF), that bitmap against the in-memory limit. Nothing when it can be made, else why
 // not: "Too large: 70010 x 4030 pixels exceeds JPEG's 65500".
 std::optional<QString> CanvasRefusal(qint64 width, qint64 height, std::uint8_t saveType);
-// The same for a layout; throws CanvasTooLarge.
+// The same for a layout, or for the sides a writer was handed; throws CanvasTooLarge.
 void CheckCanvas(const tTitleLayout& layout, std::uint8_t saveType);
+void CheckCanvas(qint64 width, qint64 height, std::uint8_t saveType);
 
 } // namespace TavoUnitGraphics

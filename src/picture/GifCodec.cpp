@@ -1,6 +1,7 @@
 // giflib, wrapped once for reading: every call is checked against GIF_OK and its code becomes
 // text here. The writer is our own (GifWriter.h).
 #include "common/WorkerThread.h"
+#include "picture/CanvasLimits.h"
 #include "picture/Codecs.h"
 #include "picture/GifQuantizer.h"
 #include "picture/GifWriter.h"
@@ -176,12 +177,7 @@ std::unique_ptr<PictureSource> OpenGif(QByteArray data) {
 
 void WriteGif(tRowFeed& rows, QIODevice& out) {
     const int width = rows.size().width(), height = rows.size().height();
-    if (width > 65535 || height > 65535)
-        throw PictureWriteError(
-            QStringLiteral("GIF: a picture of %1 x %2 is larger than a GIF can hold").arg(width).arg(height));
-    if (PixelBufferTooLarge(width, height))
-        throw PictureWriteError(
-            QStringLiteral("GIF: %1 x %2 is too large to be made whole").arg(width).arg(height));
+    CheckCanvas(width, height, stGif); // the one place the limits are written
     // The quantizer works in one bitmap of the whole, made here. It counts the colours of the
     // rows while they are still coming: each of its passes asks for a row through the gate, and
     // the first to ask for it copies it from the feed (waiting for it there) and lets the feed

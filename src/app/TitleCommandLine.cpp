@@ -103,6 +103,7 @@ QString TitleCommandLineHelp() {
         "\n"
         "Standard colours: Black, Maroon, Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime,\n"
         "Yellow, Blue, Fuchsia, Aqua, White.\n"
+        "Pictures of up to 2^31 pixels are read (see the manual for the memory each may take).\n"
         "Exit status: 0 every file written, 1 some failed, 2 a usage error.\n");
 }
 

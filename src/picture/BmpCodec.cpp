@@ -172,10 +172,7 @@ public:
         };
 
         if (compression_ == 1 || compression_ == 2) {
-            std::vector<uchar> indices(std::size_t(width) * std::size_t(height), 0);
-            decodeRle(indices);
-            for (int r = 0; r < height; ++r)
-                putIndices(indices.data() + std::size_t(r) * std::size_t(width), 8, rowOut(r));
+            decodeRle(rowOut);
             return;
         }
         for (int r = 0; r < height; ++r) {
@@ -218,50 +215,78 @@ private:
         }
     }
 
-    // RLE4 / RLE8 into one index a pixel, file rows first, the way the common readers take it:
-    // a run never passes its row's end, a literal run may; line ends and jumps leave zeros.
-    // The data has to cover every pixel before it or the end-of-bitmap mark comes, or the file
-    // is truncated.
-    void decodeRle(std::vector<uchar>& indices) const {
+    // RLE4 / RLE8 straight into the picture's rows, file rows first, the way the common readers
+    // take it: the pixels are one stream through the rows, a run never passes its row's end, a
+    // literal run may; line ends and jumps leave index 0. The data has to cover every pixel
+    // before it or the end-of-bitmap mark comes, or the file is truncated.
+    template <typename RowOut> void decodeRle(const RowOut& rowOut) const {
         const auto* d = reinterpret_cast<const uchar*>(data_.constData());
         const qint64 size = data_.size();
-        const std::size_t width = std::size_t(size_.width());
-        const std::size_t total = indices.size();
+        const qint64 width = size_.width();
+        const qint64 total = width * size_.height();
         const bool four = compression_ == 2;
-        std::vector<uchar> out;
-        out.reserve(total);
+        const QRgb skipped = palette_.empty() ? qRgb(0, 0, 0) : palette_[0];
+        qint64 done = 0; // pixels of the stream so far
+        const auto put = [&](QRgb c) {
+            if (done < total) {
+                uchar* p = rowOut(int(done / width)) + (done % width) * 3;
+                p[0] = uchar(qRed(c));
+                p[1] = uchar(qGreen(c));
+                p[2] = uchar(qBlue(c));
+            }
+            ++done;
+        };
+        const auto putIndex = [&](unsigned index) {
+            put(index < palette_.size() ? palette_[index] : qRgb(0, 0, 0));
+        };
+        // Pixels passed over get index 0, a row's part at a time.
+        const auto skipTo = [&](qint64 end) {
+            for (end = std::min(end, total); done < end;) {
+                const qint64 row = done / width, x = done % width;
+                const qint64 n = std::min(end - done, width - x);
+                uchar* p = rowOut(int(row)) + x * 3;
+                for (qint64 i = 0; i < n; ++i, p += 3) {
+                    p[0] = uchar(qRed(skipped));
+                    p[1] = uchar(qGreen(skipped));
+                    p[2] = uchar(qBlue(skipped));
+                }
+                done += n;
+            }
+        };
         qint64 pos = offset_;
-        std::size_t x = 0;
-        while (out.size() < total && pos + 2 <= size) {
+        qint64 x = 0; // where the row's runs stand; a literal run may take it past the row's end
+        while (done < total && pos + 2 <= size) {
             const unsigned count = d[pos], value = d[pos + 1];
             pos += 2;
             if (count > 0) {
-                const std::size_t n = x + count > width ? (x < width ? width - x : 0) : count;
-                for (std::size_t i = 0; i < n; ++i)
-                    out.push_back(uchar(four ? ((i & 1) ? value & 0x0F : value >> 4) : value));
+                const qint64 n = x + count > width ? (x < width ? width - x : 0) : count;
+                for (qint64 i = 0; i < n; ++i)
+                    putIndex(four ? ((i & 1) ? value & 0x0F : value >> 4) : value);
                 x += n;
             } else if (value == 0) { // end of line
-                out.resize((out.size() + width - 1) / width * width, 0);
+                skipTo((done + width - 1) / width * width);
                 x = 0;
             } else if (value == 1) { // end of bitmap
                 break;
             } else if (value == 2) { // jump right and up
                 if (pos + 2 > size)
                     break;
-                out.resize(out.size() + d[pos] + std::size_t(d[pos + 1]) * width, 0);
+                const qint64 to = done + d[pos] + qint64(d[pos + 1]) * width;
                 pos += 2;
-                x = out.size() % width;
+                skipTo(to);
+                done = std::max(done, to); // past the end: the picture is whole
+                x = done % width;
             } else { // a literal run of `value` pixels, then on to the run data's next even byte
                 // RLE4 packs two pixels a byte: an odd run's last byte holds one pixel.
                 const qint64 bytes = four ? (qint64(value) + 1) / 2 : value;
                 const qint64 got = std::min(bytes, size - pos);
                 for (qint64 i = 0; i < got; ++i) {
                     if (four) {
-                        out.push_back(uchar(d[pos + i] >> 4));
+                        putIndex(d[pos + i] >> 4);
                         if (2 * i + 1 < qint64(value))
-                            out.push_back(uchar(d[pos + i] & 0x0F));
+                            putIndex(d[pos + i] & 0x0F);
                     } else {
-                        out.push_back(d[pos + i]);
+                        putIndex(d[pos + i]);
                     }
                 }
                 pos += got;
@@ -272,9 +297,8 @@ private:
                     ++pos;
             }
         }
-        if (out.size() < total)
+        if (done < total)
             refuse("RLE data ends before the last pixel");
-        std::copy(out.begin(), out.begin() + qsizetype(total), indices.begin());
     }
 
     QByteArray data_;

@@ -44,8 +44,10 @@ int readFromMemory(GifFileType* gif, GifByteType* out, int length) {
 }
 
 // The picture of a GIF is its logical screen with the first image drawn on it; what the image
-// does not cover, and its transparent colour, show white. The rest of the file is read through
-// as well, so a file whose later images are damaged is refused like any damaged file.
+// does not cover, and its transparent colour, show white. The first image is decoded straight
+// into the picture's rows; the images after it are passed over without being decoded (their data
+// blocks only counted through), so a file of many large frames costs no more than its bytes, while
+// a file cut short or broken in its structure is refused like any damaged file.
 class GifSource final : public PictureSource {
 public:
     explicit GifSource(QByteArray data) : data_(std::move(data)), reader_{&data_} {
@@ -58,39 +60,32 @@ public:
         if (PixelBufferTooLarge(width, height))
             throw NotAPicture(QStringLiteral("GIF: %1 x %2 is not a picture size").arg(width).arg(height));
         size_ = QSize(width, height);
-        readAll();
+        readToFirstImage();
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
         const int width = size_.width();
         for (int y = 0; y < size_.height(); ++y)
             std::memset(rgb + qsizetype(y) * stride, 0xFF, std::size_t(width) * 3);
-
-        const ColorMapObject* map = colors_.empty() ? nullptr : &colorMap_;
-        const int left = frame_.left(), top = frame_.top();
-        for (int fy = 0; fy < frame_.height(); ++fy) {
-            const int y = top + fy;
-            if (y < 0 || y >= size_.height())
-                continue;
-            const GifByteType* line = pixels_.data() + std::size_t(fy) * std::size_t(frame_.width());
-            uchar* row = rgb + qsizetype(y) * stride;
-            for (int fx = 0; fx < frame_.width(); ++fx) {
-                const int x = left + fx;
-                if (x < 0 || x >= width)
-                    continue;
-                const int index = line[fx];
-                if (index == transparent_)
-                    continue;
-                uchar* p = row + x * 3;
-                if (map && index < map->ColorCount) {
-                    p[0] = map->Colors[index].Red;
-                    p[1] = map->Colors[index].Green;
-                    p[2] = map->Colors[index].Blue;
-                } else {
-                    p[0] = p[1] = p[2] = 0; // a colour the file never defined
-                }
-            }
+        const GifImageDesc& desc = gif_->Image;
+        std::vector<GifByteType> line(std::size_t(desc.Width));
+        const auto take = [&](int fy) {
+            check(DGifGetLine(gif_.get(), line.data(), desc.Width));
+            const int y = desc.Top + fy;
+            if (y < size_.height())
+                drawLine(line.data(), rgb + qsizetype(y) * stride);
+        };
+        if (desc.Interlace) {
+            static constexpr int offsets[] = {0, 4, 2, 1};
+            static constexpr int steps[] = {8, 8, 4, 2};
+            for (int pass = 0; pass < 4; ++pass)
+                for (int fy = offsets[pass]; fy < desc.Height; fy += steps[pass])
+                    take(fy);
+        } else {
+            for (int fy = 0; fy < desc.Height; ++fy)
+                take(fy);
         }
+        passOverTheRest();
     }
 
 private:
@@ -99,74 +94,83 @@ private:
             throw NotAPicture(errorText(gif_->Error));
     }
 
-    void readAll() {
-        bool first = true;
-        int pendingTransparent = -1;
-        std::vector<GifByteType> scratch;
+    // The records before the first image: its graphic control names its transparent colour.
+    void readToFirstImage() {
         GifRecordType record = UNDEFINED_RECORD_TYPE;
-        do {
+        for (;;) {
             check(DGifGetRecordType(gif_.get(), &record));
-            if (record == IMAGE_DESC_RECORD_TYPE) {
-                check(DGifGetImageDesc(gif_.get()));
-                const GifImageDesc& desc = gif_->Image;
-                if (desc.Width <= 0 || desc.Height <= 0 || PixelBufferTooLarge(desc.Width, desc.Height))
-                    throw NotAPicture(
-                        QStringLiteral("GIF: an image of %1 x %2").arg(desc.Width).arg(desc.Height));
-                if (first) {
-                    readFirstImage(desc, pendingTransparent);
-                    first = false;
-                } else {
-                    scratch.resize(std::size_t(desc.Width));
-                    for (int y = 0; y < desc.Height; ++y)
-                        check(DGifGetLine(gif_.get(), scratch.data(), desc.Width));
-                }
-            } else if (record == EXTENSION_RECORD_TYPE) {
+            if (record == TERMINATE_RECORD_TYPE)
+                throw NotAPicture(QStringLiteral("GIF: no image"));
+            if (record == EXTENSION_RECORD_TYPE) {
                 int code = 0;
                 GifByteType* block = nullptr;
                 check(DGifGetExtension(gif_.get(), &code, &block));
-                // The graphic control before the first image names its transparent colour.
-                if (first && code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
-                    pendingTransparent = (block[1] & 1) ? block[4] : -1;
+                if (code == GRAPHICS_EXT_FUNC_CODE && block && block[0] >= 4)
+                    transparent_ = (block[1] & 1) ? block[4] : -1;
+                while (block)
+                    check(DGifGetExtensionNext(gif_.get(), &block));
+            } else if (record == IMAGE_DESC_RECORD_TYPE) {
+                check(DGifGetImageDesc(gif_.get()));
+                break;
+            }
+        }
+        const GifImageDesc& desc = gif_->Image;
+        if (desc.Width <= 0 || desc.Height <= 0)
+            throw NotAPicture(QStringLiteral("GIF: an image of %1 x %2").arg(desc.Width).arg(desc.Height));
+        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
+        if (map && map->Colors && map->ColorCount > 0)
+            colors_.assign(map->Colors, map->Colors + map->ColorCount);
+        // The image's pixels are decoded whether they fall on the screen or not: a few bytes of
+        // header must not buy more of that work than a picture of the largest area is.
+        if (qint64(desc.Width) * desc.Height > kMaxPicturePixels)
+            throw NotAPicture(QStringLiteral("GIF: an image of %1 x %2").arg(desc.Width).arg(desc.Height));
+    }
+
+    // One decoded line of the first image onto its row of the screen.
+    void drawLine(const GifByteType* line, uchar* row) const {
+        const GifImageDesc& desc = gif_->Image;
+        const int from = std::max(0, -desc.Left), to = std::min(desc.Width, size_.width() - desc.Left);
+        for (int fx = from; fx < to; ++fx) {
+            const int index = line[fx];
+            if (index == transparent_)
+                continue;
+            uchar* p = row + qsizetype(desc.Left + fx) * 3;
+            if (std::size_t(index) < colors_.size()) {
+                p[0] = colors_[std::size_t(index)].Red;
+                p[1] = colors_[std::size_t(index)].Green;
+                p[2] = colors_[std::size_t(index)].Blue;
+            } else {
+                p[0] = p[1] = p[2] = 0; // a colour the file never defined
+            }
+        }
+    }
+
+    // The rest of the file to its end, the data of later images skipped block by block.
+    void passOverTheRest() {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        do {
+            check(DGifGetRecordType(gif_.get(), &record));
+            GifByteType* block = nullptr;
+            if (record == IMAGE_DESC_RECORD_TYPE) {
+                check(DGifGetImageDesc(gif_.get()));
+                int codeSize = 0;
+                check(DGifGetCode(gif_.get(), &codeSize, &block));
+                while (block)
+                    check(DGifGetCodeNext(gif_.get(), &block));
+            } else if (record == EXTENSION_RECORD_TYPE) {
+                int code = 0;
+                check(DGifGetExtension(gif_.get(), &code, &block));
                 while (block)
                     check(DGifGetExtensionNext(gif_.get(), &block));
             }
         } while (record != TERMINATE_RECORD_TYPE);
-        if (first)
-            throw NotAPicture(QStringLiteral("GIF: no image"));
-    }
-
-    void readFirstImage(const GifImageDesc& desc, int transparent) {
-        frame_ = QRect(desc.Left, desc.Top, desc.Width, desc.Height);
-        transparent_ = transparent;
-        const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif_->SColorMap;
-        if (map && map->Colors && map->ColorCount > 0) {
-            colors_.assign(map->Colors, map->Colors + map->ColorCount);
-            colorMap_.ColorCount = map->ColorCount;
-            colorMap_.BitsPerPixel = map->BitsPerPixel;
-            colorMap_.Colors = colors_.data();
-        }
-        pixels_.resize(std::size_t(desc.Width) * std::size_t(desc.Height));
-        const std::size_t width = std::size_t(desc.Width);
-        if (desc.Interlace) {
-            static constexpr int offsets[] = {0, 4, 2, 1};
-            static constexpr int steps[] = {8, 8, 4, 2};
-            for (int pass = 0; pass < 4; ++pass)
-                for (int y = offsets[pass]; y < desc.Height; y += steps[pass])
-                    check(DGifGetLine(gif_.get(), pixels_.data() + std::size_t(y) * width, desc.Width));
-        } else {
-            for (int y = 0; y < desc.Height; ++y)
-                check(DGifGetLine(gif_.get(), pixels_.data() + std::size_t(y) * width, desc.Width));
-        }
     }
 
     QByteArray data_;
     MemoryReader reader_;
     GifReader gif_;
-    QRect frame_;
     int transparent_ = -1;
     std::vector<GifColorType> colors_;
-    ColorMapObject colorMap_{};
-    std::vector<GifByteType> pixels_;
 };
 
 } // namespace

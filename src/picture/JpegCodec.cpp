@@ -4,9 +4,8 @@
 #include "picture/Codecs.h"
 #include "picture/ColorProfile.h"
 #include "picture/Exif.h"
+#include "picture/Orientation.h"
 #include "picture/PictureErrors.h"
-
-#include <QTransform>
 
 #include <algorithm>
 #include <csetjmp>
@@ -25,6 +24,17 @@ namespace {
 
 // Progressive files with endless scans are a known way to make a decoder spin.
 constexpr int kMaxScans = 500;
+// Nor does a limit on the scans bound the work: a scan of a few bytes (a run of empty blocks)
+// still visits every block of its components. An ordinary progressive file visits each block
+// about six times; beyond this many visits a block on the average (and a small allowance for small
+// pictures), the file is refused.
+constexpr qint64 kScanVisitsPerBlock = 24;
+constexpr qint64 kScanVisitsAllowance = qint64(1) << 20;
+// A Huffman-coded file spends at least a bit on every block of a scan that covers the picture
+// (two in a baseline file), so an ordinary file has at most about 512 pixels a byte; arithmetic
+// coding or scans that leave blocks out have no such floor. A file claiming far more pixels than
+// its bytes can describe is refused before any work.
+constexpr qint64 kMaxPixelsPerByte = 4096;
 
 struct ErrorManager {
     jpeg_error_mgr pub;
@@ -55,10 +65,35 @@ void onMessage(j_common_ptr cinfo, int level) {
     }
 }
 
+// The library calls this before each row of blocks it takes in; a scan's components are known
+// from the first call of the scan on.
+struct ScanBudget {
+    jpeg_progress_mgr pub{};
+    int scan = 0;
+    qint64 visits = 0;  // blocks visited by the scans so far
+    qint64 allowed = 0; // set once the header is read
+};
+
 void onProgress(j_common_ptr cinfo) {
-    if (cinfo->is_decompressor && reinterpret_cast<j_decompress_ptr>(cinfo)->input_scan_number > kMaxScans) {
-        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (!cinfo->is_decompressor)
+        return;
+    const auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    auto* budget = reinterpret_cast<ScanBudget*>(cinfo->progress);
+    auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+    if (d->input_scan_number > kMaxScans) {
         std::snprintf(err->message, sizeof err->message, "more than %d scans", kMaxScans);
+        std::longjmp(err->jump, 1);
+    }
+    if (d->input_scan_number == budget->scan)
+        return;
+    budget->scan = d->input_scan_number;
+    for (int i = 0; i < d->comps_in_scan; ++i)
+        budget->visits +=
+            qint64(d->cur_comp_info[i]->width_in_blocks) * d->cur_comp_info[i]->height_in_blocks;
+    if (budget->allowed > 0 && budget->visits > budget->allowed) {
+        std::snprintf(err->message, sizeof err->message,
+                      "%d scans visit the picture's blocks more than %lld times on the average", budget->scan,
+                      static_cast<long long>(kScanVisitsPerBlock));
         std::longjmp(err->jump, 1);
     }
 }
@@ -82,27 +117,6 @@ void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadat
             metadata.exif = data.sliced(sizeof kExif).toByteArray();
         else if (metadata.xmp.isEmpty() && data.startsWith(QByteArrayView(kXmp, sizeof kXmp)))
             metadata.xmp = data.sliced(sizeof kXmp).toByteArray();
-    }
-}
-
-QImage oriented(const QImage& image, int orientation) {
-    switch (orientation) {
-    case 2:
-        return image.mirrored(true, false);
-    case 3:
-        return image.mirrored(true, true);
-    case 4:
-        return image.mirrored(false, true);
-    case 5:
-        return image.transformed(QTransform().rotate(90)).mirrored(true, false);
-    case 6:
-        return image.transformed(QTransform().rotate(90));
-    case 7:
-        return image.transformed(QTransform().rotate(-90)).mirrored(true, false);
-    case 8:
-        return image.transformed(QTransform().rotate(-90));
-    default:
-        return image;
     }
 }
 
@@ -192,14 +206,26 @@ public:
     void start() {
         installErrorManager(err_);
         cinfo_.err = &err_.pub;
-        progress_.progress_monitor = onProgress;
+        budget_.pub.progress_monitor = onProgress;
         if (!readHeader())
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
-        // No limit on the size here: rows handed out one at a time need no bitmap of the whole
-        // (the whole picture's bitmap is refused where it would be made, decodeInto's callers).
-        const int width = static_cast<int>(cinfo_.output_width);
-        const int height = static_cast<int>(cinfo_.output_height);
-        size_ = orientation_ >= 5 ? QSize(height, width) : QSize(width, height);
+        // No limit on the size here beyond the area: rows handed out one at a time need no
+        // bitmap of the whole (the budget of memory is checked where the source is handed out).
+        const QSize stored(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height));
+        size_ = ShownSize(stored, orientation_);
+        const qint64 fileBytes = file_ ? file_->size() : data_.size();
+        if (qint64(stored.width()) * stored.height() > kMaxPixelsPerByte * fileBytes)
+            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 from %3 bytes: more than %4 pixels a byte")
+                                  .arg(stored.width())
+                                  .arg(stored.height())
+                                  .arg(fileBytes)
+                                  .arg(kMaxPixelsPerByte));
+        qint64 blocks = 0;
+        for (int i = 0; i < cinfo_.num_components; ++i)
+            blocks += qint64(cinfo_.comp_info[i].width_in_blocks) * cinfo_.comp_info[i].height_in_blocks;
+        budget_.allowed = kScanVisitsPerBlock * blocks + kScanVisitsAllowance;
+        // A file of several scans is held whole by the library as coefficients, two bytes each.
+        coefficientBytes_ = jpeg_has_multiple_scans(&cinfo_) ? blocks * DCTSIZE2 * qint64(sizeof(JCOEF)) : 0;
         // Adobe's CMYK is stored inverted, other writers' plain.
         const auto input = !cmyk_                    ? tColorTransform::tInput::Rgb
                            : cinfo_.saw_Adobe_marker ? tColorTransform::tInput::CmykInverted
@@ -208,27 +234,34 @@ public:
     }
 
     void decodeInto(uchar* rgb, qsizetype stride) override {
-        if (PixelBufferTooLarge(size_.width(), size_.height()))
-            throw NotAPicture(
-                QStringLiteral("JPEG: %1 x %2 is too large").arg(size_.width()).arg(size_.height()));
-        const auto rowAt = [rgb, stride](int y) {
-            return rgb + qsizetype(y) * stride;
-        };
         if (orientation_ == 1) {
-            if (!decode(rowAt, true))
+            if (!decode([rgb, stride](int y) { return rgb + qsizetype(y) * stride; }, true))
                 throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
             return;
         }
-        QImage upright(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height),
-                       QImage::Format_RGB888);
-        if (upright.isNull())
-            throw NotAPicture(QStringLiteral("JPEG: out of memory"));
-        if (!decode([&upright](int y) { return upright.scanLine(y); }, false))
+        // A turned picture: the stored rows a strip at a time, each strip placed turned into the
+        // picture's bitmap before the next is decoded.
+        constexpr int kStripRows = 64;
+        const QSize stored(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height));
+        const qsizetype rowBytes = qsizetype(stored.width()) * 3;
+        strip_.resize(std::size_t(rowBytes) * kStripRows); // before the jump point
+        int stripTop = 0;
+        const auto place = [&](int rows) {
+            PlaceStoredRows(orientation_, stored, stripTop, rows, strip_.data(), rowBytes, rgb, stride);
+        };
+        const auto rowAt = [&](int y) {
+            if (y - stripTop == kStripRows) {
+                place(kStripRows);
+                stripTop = y;
+            }
+            return strip_.data() + qsizetype(y - stripTop) * rowBytes;
+        };
+        if (!decode(rowAt, false))
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
-        const QImage turned = oriented(upright, orientation_).convertToFormat(QImage::Format_RGB888);
-        for (int y = 0; y < turned.height(); ++y)
-            std::memcpy(rgb + y * stride, turned.constScanLine(y), std::size_t(turned.width()) * 3);
+        place(stored.height() - stripTop);
     }
+
+    qint64 workingBytes() const override { return coefficientBytes_; }
 
     // Upright pictures only: a turned one is decoded whole first.
     bool decodesInOrder() const override { return orientation_ == 1; }
@@ -238,12 +271,6 @@ public:
             PictureSource::decodeRows(rowAt);
             return;
         }
-        // A progressive file's coefficients are held whole by the library (2 bytes a sample):
-        // as much as the picture's bitmap, so the bitmap's limit applies.
-        if (jpeg_has_multiple_scans(&cinfo_) && PixelBufferTooLarge(size_.width(), size_.height()))
-            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large for a progressive file")
-                                  .arg(size_.width())
-                                  .arg(size_.height()));
         if (!decode(rowAt, false))
             throw NotAPicture(QStringLiteral("JPEG: %1").arg(QString::fromLatin1(err_.message)));
     }
@@ -253,7 +280,7 @@ private:
         if (setjmp(err_.jump))
             return false;
         jpeg_create_decompress(&cinfo_);
-        cinfo_.progress = &progress_;
+        cinfo_.progress = &budget_.pub;
         cinfo_.mem->max_memory_to_use = 2000L * 1024 * 1024;
         if (file_)
             fileSource_.attach(&cinfo_);
@@ -333,11 +360,13 @@ private:
     ErrorManager err_;
     Decompressor decompressor_;
     jpeg_decompress_struct& cinfo_ = decompressor_.cinfo;
-    jpeg_progress_mgr progress_{};
+    ScanBudget budget_;
     bool cmyk_ = false;
     int orientation_ = 1;
+    qint64 coefficientBytes_ = 0;
     std::unique_ptr<tColorTransform> toSrgb_;
     std::vector<JSAMPLE> cmykRow_;
+    std::vector<uchar> strip_;
 };
 
 // The compressed bytes go to the device a quarter of a megabyte at a time.

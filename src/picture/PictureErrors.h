@@ -51,4 +51,9 @@ inline bool PixelBufferTooLarge(qint64 width, qint64 height) {
     return width <= 0 || height <= 0 || width > kMaxPixelBytes / 3 / height;
 }
 
+// Nor a picture of more pixels than this, also where its rows stream through a few at a time:
+// the work of decoding and writing it grows with its area, and a few bytes of header can claim
+// any area.
+inline constexpr qint64 kMaxPicturePixels = qint64(1) << 31;
+
 } // namespace TavoUnitGraphics

@@ -23,16 +23,42 @@
 
 namespace TavoUnitGraphics {
 
+namespace {
+
+std::unique_ptr<PictureSource> Measured(std::unique_ptr<PictureSource> source) {
+    CheckDecodingBudget(*source);
+    return source;
+}
+
+} // namespace
+
+void CheckDecodingBudget(const PictureSource& source, bool whole) {
+    const qint64 width = source.size().width(), height = source.size().height();
+    if (width <= 0 || height <= 0)
+        throw NotAPicture(QStringLiteral("%1 x %2 is no picture size").arg(width).arg(height));
+    if (width * height > kMaxPicturePixels)
+        throw NotAPicture(QStringLiteral("%1 x %2 is more than the %3 pixels a picture may have")
+                              .arg(width)
+                              .arg(height)
+                              .arg(kMaxPicturePixels));
+    const qint64 rows = whole || !source.decodesInOrder() ? width * height * 3 : 0;
+    if (rows + source.workingBytes() > kMaxPixelBytes)
+        throw NotAPicture(QStringLiteral("%1 x %2 needs more than %3 MiB of memory to decode")
+                              .arg(width)
+                              .arg(height)
+                              .arg(kMaxPixelBytes >> 20));
+}
+
 std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray& data, tPictureFormat format) {
     switch (format) {
     case tPictureFormat::Jpeg:
-        return Codecs::OpenJpeg(data);
+        return Measured(Codecs::OpenJpeg(data));
     case tPictureFormat::Png:
-        return Codecs::OpenPng(data);
+        return Measured(Codecs::OpenPng(data));
     case tPictureFormat::Gif:
-        return Codecs::OpenGif(data);
+        return Measured(Codecs::OpenGif(data));
     case tPictureFormat::Bmp:
-        return Codecs::OpenBmp(data);
+        return Measured(Codecs::OpenBmp(data));
     case tPictureFormat::Unknown:
         break;
     }
@@ -116,7 +142,7 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     const tPictureFormat format = byData != tPictureFormat::Unknown ? byData : byName;
     // A JPEG is read as it decodes, never whole in memory; the other kinds' files are read first.
     if (format == tPictureFormat::Jpeg)
-        return Codecs::OpenJpegFile(std::move(file), std::move(data));
+        return Measured(Codecs::OpenJpegFile(std::move(file), std::move(data)));
     // What the file holds, read in parts: asking the device for the whole limit at once would
     // make it reserve that much first (gigabytes, for a file of a few kilobytes). Never more than
     // the largest picture's file, also when the file grows while it is read.
@@ -138,9 +164,7 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
 }
 
 QImage DecodeWhole(PictureSource& source) {
-    if (PixelBufferTooLarge(source.size().width(), source.size().height()))
-        throw NotAPicture(
-            QStringLiteral("%1 x %2 is too large").arg(source.size().width()).arg(source.size().height()));
+    CheckDecodingBudget(source, true);
     std::optional<tRowBand> band;
     try {
         band.emplace(source.size(), 0);

@@ -41,6 +41,9 @@ public:
     void decode(tRowBand& band);
     // Whether a band of a few rows will do (decodesInOrder), or it must hold the whole picture.
     virtual bool decodesInOrder() const { return false; }
+    // The memory the decoder needs of its own while it decodes, beside the rows it hands out
+    // (a progressive JPEG's coefficients, an interlaced PNG's passes), in bytes.
+    virtual qint64 workingBytes() const { return 0; }
 
     // Reads the file and its header. Throws PictureReadError when the file cannot be read and
     // NotAPicture when it holds no acceptable picture. The decoder is chosen by the extension;
@@ -67,6 +70,12 @@ protected:
 private:
     tRowBand* band_ = nullptr; // while decode() runs
 };
+
+// Refuses (NotAPicture) a picture that would take more than the program allows to decode: more
+// than kMaxPicturePixels, or more than kMaxPixelBytes of memory with its own working memory and,
+// where it cannot hand its rows out in order, its whole bitmap (whole: the caller wants the
+// whole bitmap anyway). Every source is measured so before it is handed out.
+void CheckDecodingBudget(const PictureSource& source, bool whole = false);
 
 // The whole picture as an RGB888 image (what the preview shows), within the in-memory limit.
 QImage DecodeWhole(PictureSource& source);

@@ -109,6 +109,11 @@ public:
 
     // Rows one at a time where the file is not interlaced.
     bool decodesInOrder() const override { return !interlaced_; }
+    // Rows of four channels are laid on white from a scratch of their own: one row, or the
+    // whole picture where the passes of an interlaced file fill it.
+    qint64 workingBytes() const override {
+        return alpha_ ? qint64(width_) * 4 * (interlaced_ ? height_ : 1) : 0;
+    }
 
     void decodeRows(const tRowTarget& rowAt) override {
         if (interlaced_) {
@@ -148,7 +153,7 @@ private:
             return false;
         png_set_read_fn(png_, &reader_, readFromMemory);
         png_set_user_limits(png_, 0x7fffffff, 0x7fffffff);
-        png_set_chunk_malloc_max(png_, 16 * 1024 * 1024);
+        limitMetadata();
         png_read_info(png_, info_);
         keepMetadata();
 
@@ -175,6 +180,21 @@ private:
         alpha_ = channels == 4;
         interlaced_ = passes_ > 1;
         return true;
+    }
+
+    // Of the text the program reads only the XMP, which stands in an iTXt chunk: tEXt and zTXt
+    // chunks (a zTXt may inflate to megabytes) are passed over unread, and the chunks read are
+    // bounded: each inflates to at most kChunkBytes, and of the iTXt chunks only the first few
+    // are read at all. All the metadata read so stays within a few times kChunkBytes, however
+    // many chunks the file has.
+    void limitMetadata() {
+        constexpr png_alloc_size_t kChunkBytes = 8 << 20;
+        constexpr png_uint_32 kTextChunksRead = 4;
+        static constexpr png_byte kUnread[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X',
+                                               't', 0,   's', 'P', 'L', 'T', 0};
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kUnread, 3);
+        png_set_chunk_malloc_max(png_, kChunkBytes);
+        png_set_chunk_cache_max(png_, kTextChunksRead + 1); // the library counts one more
     }
 
     // The profile, the EXIF and the XMP that stand before the pixels, where the writers put them.

@@ -1,0 +1,46 @@
+#include "picture/Orientation.h"
+
+#include <cstring>
+
+namespace TavoUnitGraphics {
+
+QSize ShownSize(QSize stored, int orientation) {
+    return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;
+}
+
+void PlaceStoredRows(int orientation, QSize stored, int first, int count, const uchar* rows,
+                     qsizetype rowsStride, uchar* shown, qsizetype shownStride) {
+    const int width = stored.width(), height = stored.height();
+    if (orientation < 5 || orientation > 8) {
+        // 2 mirrors each row, 3 turns the picture half round, 4 turns it upside down.
+        const bool mirrored = orientation == 2 || orientation == 3;
+        const bool flipped = orientation == 3 || orientation == 4;
+        for (int k = 0; k < count; ++k) {
+            const int y = first + k;
+            const uchar* in = rows + qsizetype(k) * rowsStride;
+            uchar* out = shown + qsizetype(flipped ? height - 1 - y : y) * shownStride;
+            if (!mirrored) {
+                std::memcpy(out, in, std::size_t(width) * 3);
+                continue;
+            }
+            for (int x = 0; x < width; ++x)
+                std::memcpy(out + qsizetype(width - 1 - x) * 3, in + qsizetype(x) * 3, 3);
+        }
+        return;
+    }
+    // Each stored row becomes a column: 5 transposes, 6 turns a quarter clockwise, 7 transposes
+    // across the other diagonal, 8 turns a quarter anticlockwise. The strip's rows land side by
+    // side in each shown row, so every shown row is written in one short run.
+    const bool columnsFromTop = orientation == 5 || orientation == 8;
+    const bool rowsFromLeft = orientation == 5 || orientation == 6;
+    for (int x = 0; x < width; ++x) {
+        uchar* out = shown + qsizetype(rowsFromLeft ? x : width - 1 - x) * shownStride;
+        for (int k = 0; k < count; ++k) {
+            const int y = first + k;
+            std::memcpy(out + qsizetype(columnsFromTop ? y : height - 1 - y) * 3,
+                        rows + qsizetype(k) * rowsStride + qsizetype(x) * 3, 3);
+        }
+    }
+}
+
+} // namespace TavoUnitGraphics

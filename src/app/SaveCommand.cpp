@@ -87,18 +87,29 @@ void tSaveCommand::SaveClick() {
 
     const tTitleDocument& document = document_;
     const tImageParams& params = context_.settings.ImageParams;
-    TavoUnit::TimingHook::Begin("save");
-    try {
-        tWorkModeScope saving(host_, tWorkMode::Saving);
-        // The rows are composed from the document's picture as the writer asks for them: no
-        // titled copy of the whole is made (GIF's quantizer makes one).
-        tImageFeed picture(document.picture());
-        SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_);
-    } catch (const CanvasTooLarge& e) {
-        // A size the type cannot hold: refused in one line before anything was written.
-        TavoUnit::TimingHook::Cancel("save");
-        context_.messages.ShowMsgBox(QString::fromUtf8(e.what()), tMsgKind::Error);
-        return;
+    // A name that was free when the dialog closed is not replaced if a file appears there while
+    // the picture is written: the question comes first, as in the dialog.
+    tReplace replace = saveDialog_->replaceAgreed() ? tReplace::Allowed : tReplace::Never;
+    for (;;) {
+        TavoUnit::TimingHook::Begin("save");
+        try {
+            tWorkModeScope saving(host_, tWorkMode::Saving);
+            // The rows are composed from the document's picture as the writer asks for them: no
+            // titled copy of the whole is made (GIF's quantizer makes one).
+            tImageFeed picture(document.picture());
+            SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_, {}, replace);
+            break;
+        } catch (const CanvasTooLarge& e) {
+            // A size the type cannot hold: refused in one line before anything was written.
+            TavoUnit::TimingHook::Cancel("save");
+            context_.messages.ShowMsgBox(QString::fromUtf8(e.what()), tMsgKind::Error);
+            return;
+        } catch (const TargetTaken&) {
+            TavoUnit::TimingHook::Cancel("save");
+            if (!saveDialog_->askReplace || !saveDialog_->askReplace(targetPath_))
+                return; // nothing written; the picture stays unsaved
+            replace = tReplace::Allowed;
+        }
     }
     TavoUnit::TimingHook::End("save");
     if (params.Original &&

@@ -70,7 +70,7 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
 
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                        const tTitleSettings& settings, const QString& title, const tImageParams& params,
-                       const tPictureTitling& titling) {
+                       const tPictureTitling& titling, tReplace replace) {
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
     // The same document the window saves from, composed for this picture's size.
     tTitleSettings look =
@@ -84,7 +84,7 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     // The picture is decoded on one core as the writer, on the others, takes its rows.
     tDecodedRows picture(std::move(source),
                          RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
-    SaveTitledPicture(picture, composition, saveType, params, target, keep);
+    SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -123,6 +123,10 @@ QString canonical(const QString& path) {
 
 namespace {
 
+QString ExistsLine(const QString& target) {
+    return QStringLiteral("Exists: %1 (use --force to replace it)").arg(target);
+}
+
 // What became of one input: its report lines and whether it failed.
 struct tFileOutcome {
     QStringList lines;
@@ -141,7 +145,8 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
     try {
         try {
             ComposeTitledFile(input, target, saveType, settings, job.title, params,
-                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata});
+                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata},
+                              job.force ? tReplace::Allowed : tReplace::Never);
         } catch (const CanvasTooLarge& e) {
             return fail(
                 QStringLiteral("%1: %2").arg(QFileInfo(input).fileName(), QString::fromUtf8(e.what())));
@@ -149,6 +154,8 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
             return fail(QStringLiteral("Load failed: %1").arg(QFileInfo(input).fileName()));
         } catch (const PictureReadError& e) {
             return fail(QStringLiteral("Read failed: %1").arg(QString::fromUtf8(e.what())));
+        } catch (const TargetTaken&) { // written there by someone else while this one was made
+            return fail(ExistsLine(target));
         } catch (const std::exception& e) {
             return fail(QStringLiteral("Write failed: %1: %2").arg(target, QString::fromUtf8(e.what())));
         }
@@ -215,7 +222,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
             refusals[std::size_t(i)] =
                 QStringLiteral("Refused: %1 was already written from another input").arg(target);
         else if (!job.force && exists(target))
-            refusals[std::size_t(i)] = QStringLiteral("Exists: %1 (use --force to replace it)").arg(target);
+            refusals[std::size_t(i)] = ExistsLine(target);
         else
             claimed << targetCanonical;
     }

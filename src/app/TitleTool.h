@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TitleCommandLine.h"
+#include "picture/SavePicture.h"
 #include "settings/ImageParams.h"
 
 #include <QString>
@@ -29,7 +30,10 @@ struct tPictureTitling {
     bool keepMetadata = false;
 };
 
-// Composes one picture file into another, exactly as the program saves it.
+// Composes one picture file into another, exactly as the program saves it. replace: whether a
+// file of the target's name may be replaced (Never: TargetTaken when the name was taken during
+// the work).
 void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                        const tTitleSettings& settings, const QString& title, const tImageParams& params,
-                       const tPictureTitling& titling = {});
+                       const tPictureTitling& titling = {},
+                       TavoUnitGraphics::tReplace replace = TavoUnitGraphics::tReplace::Allowed);

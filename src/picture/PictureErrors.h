@@ -29,6 +29,14 @@ public:
     explicit PictureWriteError(const QString& why) : std::runtime_error(why.toStdString()) {}
 };
 
+// A save that may not replace a file found its name taken when the file was ready: another
+// program wrote there during the save. Nothing of the save is left behind.
+class TargetTaken : public PictureWriteError {
+public:
+    explicit TargetTaken(const QString& target)
+        : PictureWriteError(QStringLiteral("%1 exists").arg(target)) {}
+};
+
 // Why a write to `out` failed: the device's own text, or else the system's for `error` (pass
 // errno as it stood right after the failed write). A short write (the disk filled or the
 // file-size limit was reached part-way) leaves the device without a text of its own.

@@ -81,10 +81,38 @@ int RowsHeldWhileWriting(std::uint8_t saveType, int width) {
 
 namespace {
 
-// A file whose name holds bytes that are no UTF-8 (NativeName.h): Qt cannot name it, so the
-// picture is written whole under a temporary name of our own in the target's folder (reached
-// through the folder's descriptor) and then renamed to the target's bytes.
-void SaveUnderRawName(const QString& target, const tFileWriter& write) {
+// The last step of a save through the target's folder (dir): the complete temporary file takes
+// the target's name. Where it may not replace, the system is asked to refuse a taken name in
+// the same step (or, on file systems without that, to link the file under the name, which
+// fails for a taken one), so no check before can go stale.
+void PutInPlace(int dir, const QByteArray& temporary, const QByteArray& name, const QString& target,
+                tReplace replace) {
+    int result = 0;
+    if (replace == tReplace::Allowed) {
+        result = ::renameat(dir, temporary.constData(), dir, name.constData());
+    } else {
+        result = ::renameat2(dir, temporary.constData(), dir, name.constData(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+            result = ::linkat(dir, temporary.constData(), dir, name.constData(), 0);
+            if (result == 0)
+                ::unlinkat(dir, temporary.constData(), 0);
+        }
+    }
+    if (result == 0)
+        return;
+    const int error = errno;
+    ::unlinkat(dir, temporary.constData(), 0);
+    if (replace == tReplace::Never && error == EEXIST)
+        throw TargetTaken(target);
+    throw PictureWriteError(
+        QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
+}
+
+// The picture written whole under a temporary name of our own in the target's folder (reached
+// through the folder's descriptor) and then put in place under the target's bytes. Used where
+// Qt's own save cannot serve: a name whose bytes are no UTF-8 (NativeName.h), which Qt cannot
+// name, and a save that may not replace, which Qt's rename would.
+void SaveThroughFolder(const QString& target, const tFileWriter& write, tReplace replace) {
     const QByteArray native = TavoUnit::EncodeNativeName(target);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
@@ -102,19 +130,14 @@ void SaveUnderRawName(const QString& target, const tFileWriter& write) {
         ".ornalis-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
     SaveThroughTemporaryFile(
         QStringLiteral("/proc/self/fd/%1/%2").arg(dir).arg(QString::fromLatin1(temporary)), write);
-    if (::renameat(dir, temporary.constData(), dir, name.constData()) != 0) {
-        const int error = errno;
-        ::unlinkat(dir, temporary.constData(), 0);
-        throw PictureWriteError(
-            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
-    }
+    PutInPlace(dir, temporary, name, target, replace);
 }
 
 } // namespace
 
-void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write) {
-    if (TavoUnit::HasRawBytes(target)) {
-        SaveUnderRawName(target, write);
+void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, tReplace replace) {
+    if (replace == tReplace::Never || TavoUnit::HasRawBytes(target)) {
+        SaveThroughFolder(target, write, replace);
         return;
     }
     QSaveFile file(target);
@@ -133,19 +156,23 @@ void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& 
 }
 
 void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
-                       const tImageParams& params, const QString& target, const tPictureMetadata& keep) {
+                       const tImageParams& params, const QString& target, const tPictureMetadata& keep,
+                       tReplace replace) {
     CheckCanvas(composition.layout, saveType);
     tComposedFeed rows(composition, &picture);
-    SaveThroughTemporaryFile(target, [&](QIODevice& out) {
-        try {
-            WritePictureRows(rows, saveType, params, out, keep);
-        } catch (...) {
-            rows.abandon();
-            rows.endWriting(); // the picture's own error, where it had one, is the one to tell
-            throw;
-        }
-        rows.endWriting(); // before the file takes the target's place
-    });
+    SaveThroughTemporaryFile(
+        target,
+        [&](QIODevice& out) {
+            try {
+                WritePictureRows(rows, saveType, params, out, keep);
+            } catch (...) {
+                rows.abandon();
+                rows.endWriting(); // the picture's own error, where it had one, is the one to tell
+                throw;
+            }
+            rows.endWriting(); // before the file takes the target's place
+        },
+        replace);
 }
 
 } // namespace TavoUnitGraphics

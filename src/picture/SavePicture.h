@@ -14,6 +14,10 @@
 
 namespace TavoUnitGraphics {
 
+// Whether a save may replace a file of the target's name. Never: the name is taken only if it is
+// still free when the file is complete (TargetTaken otherwise), whatever was checked before.
+enum class tReplace { Allowed, Never };
+
 // The chosen name with the type's extension: the text after the last period of the file name
 // is replaced, a name without one (or whose only period starts it) gets the extension added.
 QString TargetPathFor(const QString& chosen, std::uint8_t saveType);
@@ -38,11 +42,13 @@ void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& 
 // them, the file written through a temporary file. When the picture's rows failed, that is the
 // error thrown, not the writer's.
 void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
-                       const tImageParams& params, const QString& target, const tPictureMetadata& keep = {});
+                       const tImageParams& params, const QString& target, const tPictureMetadata& keep = {},
+                       tReplace replace = tReplace::Allowed);
 
 // What both are made of: write(file) writes the contents into a temporary file in the target's
 // folder, which becomes the target only once write has returned.
 using tFileWriter = std::function<void(QIODevice&)>;
-void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write);
+void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write,
+                              tReplace replace = tReplace::Allowed);
 
 } // namespace TavoUnitGraphics

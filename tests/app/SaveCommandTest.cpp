@@ -264,6 +264,43 @@ TEST_F(Saving, TheOverwriteQuestionConcernsTheNameReallyWritten) {
     EXPECT_TRUE(folder.read(QStringLiteral("holiday.jpg")).startsWith("\xFF\xD8"));
 }
 
+TEST_F(Saving, AFileThatAppearsAfterTheDialogIsNotReplacedWithoutTheQuestion) {
+    QStringList asked;
+    bool replace = false;
+    window->saveCommand().saveDialog()->askReplace = [&](const QString& target) {
+        asked << target;
+        return replace;
+    };
+    // late.jpg is free when the dialog closes; another program writes it before the save ends.
+    const auto chooseLateName = [&] {
+        answer([&](QWidget* w) {
+            auto* dialog = qobject_cast<TSavePictureDialog*>(w);
+            ASSERT_NE(dialog, nullptr);
+            chooseType(dialog, 2);
+            typeName(dialog, folder.path(QStringLiteral("late.jpg")));
+            dialog->accept();
+            folder.write(QStringLiteral("late.jpg"), "someone else's");
+        });
+    };
+    chooseLateName();
+    window->SaveClick();
+    EXPECT_EQ(asked, QStringList{folder.path(QStringLiteral("late.jpg"))});
+    EXPECT_EQ(folder.read(QStringLiteral("late.jpg")), QByteArray("someone else's"));
+    EXPECT_TRUE(window->Modified());
+    EXPECT_EQ(QDir(folder.path()).entryList({QStringLiteral(".ornalis-*")}, QDir::Files | QDir::Hidden),
+              QStringList{});
+
+    // Yes to the same question replaces it.
+    asked.clear();
+    replace = true;
+    QFile::remove(folder.path(QStringLiteral("late.jpg")));
+    chooseLateName();
+    window->SaveClick();
+    EXPECT_EQ(asked.size(), 1);
+    EXPECT_TRUE(folder.read(QStringLiteral("late.jpg")).startsWith("\xFF\xD8"));
+    EXPECT_FALSE(window->Modified());
+}
+
 TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {
     saveAs(3, folder.path(QStringLiteral("dated.bmp")), [&](TSavePictureDialog*) {
         window->saveCommand().imageParams().window()->chkOriginal()->setChecked(true);

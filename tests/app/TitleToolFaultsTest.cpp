@@ -294,6 +294,34 @@ TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
 
 namespace {
 
+// Two runs writing one name at once: whichever finishes second finds the name taken, however
+// their checks and writes interleave, and says so; the first one's file stays whole.
+TEST_F(TitleToolFaults, TwoRunsWritingOneNameNeverBothSucceed) {
+    TestPictures::SaveAs(TestPictures::Photo(3000, 2000), stPng, tImageParams{},
+                         folder.path(QStringLiteral("wide.png")));
+    QProcess first, second;
+    prepare(first, {QStringLiteral("-o"), QStringLiteral("same.png"), QStringLiteral("wide.png")});
+    prepare(second, {QStringLiteral("-o"), QStringLiteral("same.png"), QStringLiteral("wide.png")});
+    first.start();
+    second.start();
+    ASSERT_TRUE(first.waitForFinished(120000));
+    ASSERT_TRUE(second.waitForFinished(120000));
+    const QStringList errors{QString::fromLocal8Bit(first.readAllStandardError()),
+                             QString::fromLocal8Bit(second.readAllStandardError())};
+    const std::vector<int> codes{first.exitCode(), second.exitCode()};
+    const int winner = codes[0] == 0 ? 0 : 1;
+    ASSERT_EQ(codes[std::size_t(winner)], 0) << errors.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(codes[std::size_t(1 - winner)], 1);
+    EXPECT_EQ(errors[1 - winner], QStringLiteral("Exists: same.png (use --force to replace it)\n"));
+    EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("ornalis.ini"), QStringLiteral("same.png"),
+                                                   QStringLiteral("wide.png")}));
+    EXPECT_FALSE(LoadPicture(folder.path(QStringLiteral("same.png"))).isNull());
+}
+
+} // namespace
+
+namespace {
+
 // Under an address-space limit of 2 GiB, as batch schedulers set, a small picture is read by its
 // size: nothing of the size of the read limit is asked for.
 TEST_F(TitleToolFaults, ASmallPictureIsTitledUnderATwoGigabyteAddressSpaceLimit) {

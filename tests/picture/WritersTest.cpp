@@ -1,5 +1,6 @@
 // Every written file read back by a reader that is not ours: pngcheck and Qt for PNG, djpeg for
 // JPEG, giflib for GIF, Qt for BMP; and the byte-level promises of each format.
+#include "common/NativeName.h"
 #include "common/WorkerThread.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
@@ -14,8 +15,12 @@
 #include <QDir>
 #include <QtEndian>
 
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -287,6 +292,56 @@ TEST(SaveFile, ReplacesAnExistingFileWhole) {
     const QString target = folder.write(QStringLiteral("out.bmp"), QByteArray(100000, 'x'));
     TestPictures::SaveAs(TestPictures::Flat(8, 8), stBmp, tImageParams{}, target);
     EXPECT_EQ(folder.read(QStringLiteral("out.bmp")), encode(TestPictures::Flat(8, 8), stBmp));
+}
+
+TEST(SaveFile, ASaveThatMayNotReplaceLeavesANameTakenMeanwhileToItsOwner) {
+    // Another program writes the target while ours is being written: a save that may replace
+    // replaces it, one that may not leaves it and says so, without a temporary left behind. The
+    // same through the folder's descriptor, for a name that is no UTF-8.
+    for (const char* name : {"late.png", "l\xe4te.png"}) {
+        for (const tReplace replace : {tReplace::Never, tReplace::Allowed}) {
+            TempFolder folder;
+            const QByteArray native = QFile::encodeName(folder.path()) + '/' + name;
+            const QString target = TavoUnit::DecodeNativeName(native);
+            const auto write = [&](QIODevice& out) {
+                const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+                ASSERT_GE(fd, 0);
+                ASSERT_EQ(::write(fd, "theirs", 6), 6);
+                ::close(fd);
+                out.write("ours");
+            };
+            const auto contents = [&] {
+                const int fd = ::open(native.constData(), O_RDONLY);
+                QByteArray bytes(16, '\0');
+                bytes.resize(fd >= 0 ? qsizetype(std::max<ssize_t>(0, ::read(fd, bytes.data(), 16))) : 0);
+                if (fd >= 0)
+                    ::close(fd);
+                return bytes;
+            };
+            const std::string what =
+                std::string(name) + (replace == tReplace::Never ? ", never" : ", allowed");
+            if (replace == tReplace::Never) {
+                EXPECT_THROW(SaveThroughTemporaryFile(target, write, replace), TargetTaken) << what;
+                EXPECT_EQ(contents(), QByteArray("theirs")) << what;
+            } else {
+                SaveThroughTemporaryFile(target, write, replace);
+                EXPECT_EQ(contents(), QByteArray("ours")) << what;
+            }
+            int files = 0; // counted by the system: Qt leaves out names that are no UTF-8
+            if (DIR* listing = ::opendir(QFile::encodeName(folder.path()).constData())) {
+                while (const dirent* entry = ::readdir(listing))
+                    files += entry->d_name[0] != '.' || std::strncmp(entry->d_name, ".ornalis-", 9) == 0;
+                ::closedir(listing);
+            }
+            EXPECT_EQ(files, 1) << what;
+            ::unlink(native.constData()); // the folder's clean-up cannot name it
+        }
+    }
+    // A free name is simply taken.
+    TempFolder folder;
+    SaveThroughTemporaryFile(
+        folder.path(QStringLiteral("free.png")), [](QIODevice& out) { out.write("ours"); }, tReplace::Never);
+    EXPECT_EQ(folder.read(QStringLiteral("free.png")), QByteArray("ours"));
 }
 
 TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {

@@ -1,9 +1,9 @@
 #include "picture/ui/TSavePictureDialog.h"
 
 #include "controls/WindowHelpers.h"
+#include "picture/SavePicture.h"
 #include "picture/ui/FileTypesByName.h"
 #include "picture/ui/PicturePreview.h"
-#include "picture/SavePicture.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,11 +86,15 @@ void TSavePictureDialog::offerName(const QString& path) {
 }
 
 void TSavePictureDialog::accept() {
+    replaceAgreed_ = false;
     const QString file = typedFile();
     if (!file.isEmpty() && !QFileInfo(file).isDir()) {
         const QString target = chosenTarget();
-        if (!target.isEmpty() && QFileInfo::exists(target) && askReplace && !askReplace(target))
-            return; // the dialog stays open for another name
+        if (!target.isEmpty() && QFileInfo::exists(target)) {
+            if (askReplace && !askReplace(target))
+                return; // the dialog stays open for another name
+            replaceAgreed_ = true;
+        }
     }
     QFileDialog::accept();
 }

@@ -25,6 +25,9 @@ public:
 
     // Asked when the target exists; true replaces it. Tests answer it themselves.
     std::function<bool(const QString& target)> askReplace;
+    // Whether the user agreed to replace the accepted target; false when it did not exist then,
+    // so a file written there since is not replaced without the question.
+    bool replaceAgreed() const { return replaceAgreed_; }
 
 signals:
     void shown();
@@ -39,4 +42,6 @@ private:
     void useTypeSuffix();
     // The one file named in the dialog, as the user typed it; empty when none or several.
     QString typedFile() const;
+
+    bool replaceAgreed_ = false;
 };

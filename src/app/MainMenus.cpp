@@ -156,6 +156,8 @@ void tMainMenus::createToolbar(QWidget& window) {
         for (std::size_t i = 0; i < 5; ++i) {
             const ToolButton& b = kToolButtons[i];
             auto* button = new QToolButton(holder);
+            // A speed button: clicked, never focused, so Space or Enter never reaches Exit unseen.
+            button->setFocusPolicy(Qt::NoFocus);
             button->setObjectName(QString::fromLatin1(b.name) +
                                   (page == 0 ? QStringLiteral("_E") : QStringLiteral("_R")));
             button->move(x, 2);

@@ -187,7 +187,6 @@ void TfrmOrnalis::FormCreate() {
     pnlMessages_ = new QWidget(pages_);
     pnlMessages_->setObjectName(QStringLiteral("pnlMessages"));
     lblMessages_ = bigLabel(pnlMessages_, "lblMessages", PixelFont("Tahoma", 64, true));
-    lblMessages_->setCursor(Qt::ArrowCursor);
     auto* messagesLayout = new QVBoxLayout(pnlMessages_);
     messagesLayout->addWidget(lblMessages_);
     pages_->addWidget(pnlMessages_);
@@ -404,14 +403,17 @@ void TfrmOrnalis::SetWorkMode(tWorkMode mode) {
     if (const tLangText* message = workModeMessage(mode)) {
         if (!workModeHold_)
             workModeHold_.emplace(busy_);
-        for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlMessages_})
+        // The labels take their panels' cursors: the hourglass shows over the whole window.
+        for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlMessages_,
+                           static_cast<QWidget*>(statusLine_)})
             SetSlotCursor(w, TavoCursor::crWait3D);
         lblMessages_->setText(Lang(*message));
         pages_->setCurrentWidget(pnlMessages_);
     } else {
         workModeHold_.reset();
         if (mode == tWorkMode::Ready) {
-            for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_})
+            for (QWidget* w : {static_cast<QWidget*>(this), static_cast<QWidget*>(pages_), pnlViewer_,
+                               static_cast<QWidget*>(statusLine_)})
                 SetSlotCursor(w, TavoCursor::crArrow3D);
             pages_->setCurrentWidget(pnlViewer_);
         }

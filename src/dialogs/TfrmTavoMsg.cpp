@@ -84,7 +84,7 @@ void TfrmTavoMsg::initGui() {
     setMinimumSize(kMinWidth, kMinHeight);
 
     captionBar_ = createCaptionBar();
-    captionBar_->setCaption(QLatin1Char(' ') + TavoType::ProgramName);
+    captionBar_->setCaption(TavoType::ProgramName);
 
     pnlGeneralPanel_ = new QWidget(this);
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));

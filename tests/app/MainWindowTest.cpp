@@ -3,6 +3,8 @@
 
 #include "settings/TavoMessagesTexts.h"
 
+#include <QToolButton>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -106,6 +108,35 @@ TEST_F(MainWindow, WorkModesShowTheMessageAndSetBusy) {
     window->SetWorkMode(tWorkMode(9)); // any other code only records itself
     EXPECT_EQ(window->workMode(), tWorkMode(9));
     EXPECT_FALSE(window->Busy());
+}
+
+// In work modes 2 to 5 the hourglass shows wherever the pointer is over the window: the message
+// label, the status line and its path take the cursor of the panels under them, none has its
+// own; mode 6 gives them all the arrow back.
+TEST_F(MainWindow, TheHourglassCoversTheWholeWindowWhileItWorks) {
+    const auto window = open(ini());
+    const auto sameAsWindow = [&](QWidget* w) {
+        const QCursor a = w->cursor(), b = window->cursor();
+        return a.shape() == b.shape() && a.pixmap().toImage() == b.pixmap().toImage();
+    };
+    for (const int mode : {2, 3, 4, 5}) {
+        window->SetWorkMode(tWorkMode(mode));
+        EXPECT_FALSE(lblMessages(*window)->testAttribute(Qt::WA_SetCursor)) << mode;
+        for (QWidget* w : {static_cast<QWidget*>(lblMessages(*window)),
+                           static_cast<QWidget*>(lblSize(*window)), static_cast<QWidget*>(lblPath(*window))})
+            EXPECT_TRUE(sameAsWindow(w)) << mode << " " << w->objectName().toStdString();
+        window->SetWorkMode(tWorkMode::Ready);
+        EXPECT_TRUE(sameAsWindow(lblPath(*window)));
+    }
+}
+
+// Speed buttons are clicked, never focused: Space after a cancelled dialog cannot reach Exit.
+TEST_F(MainWindow, TheToolbarButtonsNeverTakeTheFocus) {
+    const auto window = open(ini());
+    const QList<QToolButton*> buttons = window->findChildren<QToolButton*>();
+    EXPECT_GE(buttons.size(), 10);
+    for (const QToolButton* b : buttons)
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
 }
 
 TEST_F(MainWindow, ABusyWindowRefusesToClose) {

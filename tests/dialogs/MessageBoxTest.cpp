@@ -1,3 +1,4 @@
+#include "common/TavoType.h"
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmTavoMsg.h"
@@ -27,6 +28,12 @@ TEST(MessageBox, ShortTextGivesTheSmallestWindowWithOnlyClose) {
     EXPECT_TRUE(box.btnOk()->isHidden());
     EXPECT_EQ(box.btnClose()->text(), QStringLiteral("Close"));
     expectButtonsBottomRight(box);
+}
+
+TEST(MessageBox, TheCaptionIsTheProgramsNameAsItStands) {
+    TavoType::ProgramName = QStringLiteral("Ornalis");
+    TfrmTavoMsg box(QStringLiteral("Done."), tMsgKind(0), false);
+    EXPECT_EQ(box.captionBar()->caption(), QStringLiteral("Ornalis")); // no blank before it
 }
 
 TEST(MessageBox, LongAndMultiLineTextsGrowTheWindow) {

@@ -7,9 +7,8 @@
 #include <optional>
 #include <utility>
 
-// Where windows go on the work area (the primary screen less its panels). The rules compare
-// with the work area's width and height, not its right and bottom edges: with a panel on the
-// left or at the top the two differ, and the program has always placed windows this way.
+// Where windows go on the work area (the primary screen less its panels), within the area's own
+// rectangle: with a panel on the left or at the top, its left and top edges are not 0.
 namespace TavoUnit {
 
 // Placement codes of PlaceOnWorkArea.
@@ -20,7 +19,7 @@ enum tPlacement : std::uint8_t { plCenter = 0, plLeft = 1, plTop = 2, plRight = 
 QPoint ClampToWorkArea(const QRect& workArea, int left, int top, int width, int height);
 
 // The position for a window of this size: centred (code 0), at the left or top (1, 2), at the
-// right or bottom (3, 4). Centring uses the work area's size only.
+// right or bottom (3, 4); a window larger than the area at its left or top.
 QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal,
                        std::uint8_t vertical);
 

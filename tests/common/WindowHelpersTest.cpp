@@ -35,12 +35,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, Clamp, ::testing::Values(
     ClampCase{"PanelLeftComesBackToWL", {60, 0, 1220, 1000}, {30, 80, 400, 300}, {60, 80}},
     ClampCase{"PanelLeftAtWLStays",     {60, 0, 1220, 1000}, {60, 80, 400, 300}, {60, 80}},
     ClampCase{"PanelLeftOneInside",     {60, 0, 1220, 1000}, {61, 80, 400, 300}, {61, 80}},
-    // ... and the right edge is kept at WW, left of the area's right edge by WL.
-    ClampCase{"PanelLeftRightEdgeAtWW", {60, 0, 1220, 1000}, {1000, 80, 400, 300}, {820, 80}},
+    // ... and the right edge is kept at the area's right edge, the screen's.
+    ClampCase{"PanelLeftRightEdge",     {60, 0, 1220, 1000}, {1000, 80, 400, 300}, {880, 80}},
     // A panel at the top: WT 40.
     ClampCase{"PanelTopComesBackToWT",  {0, 40, 1280, 960}, {100, 10, 400, 300}, {100, 40}},
-    ClampCase{"PanelTopBottomAtWH",     {0, 40, 1280, 960}, {100, 800, 400, 300}, {100, 660}},
-    ClampCase{"TallerThanTheArea",      {0, 40, 1280, 960}, {100, 10, 400, 1200}, {100, 0}}
+    ClampCase{"PanelTopBottomEdge",     {0, 40, 1280, 960}, {100, 800, 400, 300}, {100, 700}},
+    ClampCase{"TallerThanTheArea",      {0, 40, 1280, 960}, {100, 10, 400, 1200}, {100, 40}}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
 
@@ -95,8 +95,9 @@ TEST(WindowDrag, NothingMovesWithoutAPressAndAPressStartsAgain) {
 
 TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 666, 444, plCenter, plCenter), QPoint(307, 278));
-    // With a panel on the left the centre ignores it.
-    EXPECT_EQ(PlaceOnWorkArea({60, 0, 1220, 1000}, 666, 444, plCenter, plCenter), QPoint(277, 278));
+    // With panels on the left and at the top: the centre of the area that is left.
+    EXPECT_EQ(PlaceOnWorkArea({60, 0, 1220, 1000}, 666, 444, plCenter, plCenter), QPoint(337, 278));
+    EXPECT_EQ(PlaceOnWorkArea({120, 40, 1160, 984}, 666, 444, plCenter, plCenter), QPoint(367, 310));
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1281, 1001}, 666, 444, plCenter, plCenter),
               QPoint(307, 278));                                                                  // truncated
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 2000, 1200, plCenter, plCenter), QPoint(0, 0)); // too large
@@ -105,8 +106,8 @@ TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
 TEST(PlaceOnWorkArea, SidesAndEnds) {
     const QRect area(60, 40, 1220, 960);
     EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plLeft, plTop), QPoint(60, 40));
-    EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plRight, plBottom), QPoint(1020, 860));
-    EXPECT_EQ(PlaceOnWorkArea(area, 1300, 1000, plRight, plBottom), QPoint(0, 0)); // negative: 0
+    EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plRight, plBottom), QPoint(1080, 900));
+    EXPECT_EQ(PlaceOnWorkArea(area, 1300, 1000, plRight, plBottom), QPoint(60, 40)); // larger: the corner
 }
 
 TEST(MakeRect, FourEdges) {

@@ -90,6 +90,8 @@ TRxLabel* bigLabel(QWidget* parent, const char* name, const QFont& font) {
     label->setShadowColor(0x800000);
     label->setShadowSize(2);
     label->setShadowPos(TRxLabel::ShadowPos::UpperRight);
+    // It fills its panel and shows what fits there: its text never sets the window's size.
+    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
     return label;
 }
 
@@ -217,6 +219,7 @@ QWidget* TfrmOrnalis::createViewer() {
     auto* area = new QStackedWidget(pnlViewer_);
     lblViewer_ = bigLabel(area, "lblViewer", PixelFont("Times New Roman", 64, true, true));
     lblViewer_->setWordWrap(true);
+    lblViewer_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored); // wrapping asked for a height
 
     pnlGeneralPanel_ = new QWidget(area);
     pnlGeneralPanel_->setObjectName(QStringLiteral("pnlGeneralPanel"));

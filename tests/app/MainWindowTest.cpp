@@ -3,6 +3,7 @@
 
 #include "settings/TavoMessagesTexts.h"
 
+#include <QLayout>
 #include <QToolButton>
 
 #include <sys/resource.h>
@@ -137,6 +138,26 @@ TEST_F(MainWindow, TheToolbarButtonsNeverTakeTheFocus) {
     EXPECT_GE(buttons.size(), 10);
     for (const QToolButton* b : buttons)
         EXPECT_EQ(b->focusPolicy(), Qt::NoFocus) << b->objectName().toStdString();
+}
+
+// The smallest size holds with or without a picture: the big labels' texts are cut, not
+// laid out at the window's cost, in both languages.
+TEST_F(MainWindow, TheEmptyWindowCanBeMadeAsSmallAsAny) {
+    for (const bool russian : {false, true}) {
+        const auto window = open(ini());
+        if (russian)
+            window->action("mnRussian")->trigger();
+        QApplication::processEvents();
+        // A layout whose height depends on its width has the window system hold the window at
+        // that height: wrapped text anywhere in it would set the window's smallest height.
+        EXPECT_FALSE(window->layout()->hasHeightForWidth()) << russian;
+        EXPECT_EQ(window->minimumSize(), QSize(432, 191)) << russian;
+        window->resize(432, 191);
+        EXPECT_EQ(window->size(), QSize(432, 191)) << russian;
+        // The size after the layout has run again, as after a language switch or a resize.
+        QApplication::processEvents();
+        EXPECT_EQ(window->size(), QSize(432, 191)) << russian;
+    }
 }
 
 TEST_F(MainWindow, ABusyWindowRefusesToClose) {

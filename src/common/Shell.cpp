@@ -3,10 +3,15 @@
 #include "common/MessageService.h"
 #include "common/TavoType.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QUrl>
+
+#include <memory>
 
 namespace TavoUnit {
 
@@ -27,8 +32,42 @@ QString OpenFailureText() {
         "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system.");
 }
 
+namespace {
+
+// The desktop's opener, run so that its answer is heard: Qt starts it detached and counts a
+// start as success, so a desktop without a browser or mail client would fail in silence. An
+// opener that fails does so at once; one still running after a moment has handed the link on
+// (or runs the browser itself) and is left to finish on its own.
+enum class tOpened { Yes, No, NoOpener };
+
+tOpened RunDesktopOpener(const QUrl& url) {
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty())
+        return tOpened::NoOpener;
+    auto process = std::make_unique<QProcess>();
+    process->setProgram(opener);
+    process->setArguments({url.toString(QUrl::FullyEncoded)});
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    process->start();
+    if (!process->waitForStarted(5000))
+        return tOpened::No;
+    if (process->waitForFinished(1500))
+        return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 ? tOpened::Yes
+                                                                                         : tOpened::No;
+    // Still running: it lives on under the application and is freed when it ends.
+    QProcess* running = process.release();
+    running->setParent(QCoreApplication::instance());
+    QObject::connect(running, &QProcess::finished, running, &QObject::deleteLater);
+    return tOpened::Yes;
+}
+
+} // namespace
+
 bool OpenDocument(MessageService& messages, const QString& target) {
-    if (QDesktopServices::openUrl(urlOf(target)))
+    const QUrl url = urlOf(target);
+    const tOpened opened = RunDesktopOpener(url);
+    if (opened == tOpened::Yes || (opened == tOpened::NoOpener && QDesktopServices::openUrl(url)))
         return true;
     messages.ShowSystemBox(MessageService::Icon::Information, QStringLiteral(" "), OpenFailureText());
     return false;

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFile>
 #include <QLabel>
 #include <QLocale>
 #include <QUrl>
@@ -67,6 +68,32 @@ TEST_F(Shell, FailureShowsTheFixedEnglishTextInEitherLanguage) {
     EXPECT_EQ(messages.systemBoxes[0].text,
               QStringLiteral(
                   "Unable to start \"Load Page\".\r\rMake sure you have it properly set-up on your system."));
+}
+
+// Where the desktop's opener is there but fails (no browser, no mail client), the user hears
+// of it as when there is no opener at all; an opener that succeeds says nothing.
+TEST_F(Shell, AnOpenerThatFailsIsReportedAndOneThatWorksIsNot) {
+    TempFolder folder;
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", QFile::encodeName(folder.path()) + ':' + path);
+    const auto opener = [&](int exitCode) {
+        const QString script = folder.write(QStringLiteral("xdg-open"),
+                                            QStringLiteral("#!/bin/sh\necho \"$1\" >> \"%1\"\nexit %2\n")
+                                                .arg(folder.path(QStringLiteral("asked")))
+                                                .arg(exitCode)
+                                                .toUtf8());
+        QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    opener(4); // xdg-open's "the action failed"
+    EXPECT_FALSE(TavoUnit::OpenDocument(messages, QStringLiteral("https://example.org/a")));
+    ASSERT_EQ(messages.systemBoxes.size(), 1u);
+    EXPECT_EQ(messages.systemBoxes[0].text, TavoUnit::OpenFailureText());
+    opener(0);
+    EXPECT_TRUE(TavoUnit::OpenDocument(messages, QStringLiteral("https://example.org/b")));
+    EXPECT_EQ(messages.systemBoxes.size(), 1u);
+    qputenv("PATH", path);
+    EXPECT_EQ(folder.read(QStringLiteral("asked")),
+              QByteArray("https://example.org/a\nhttps://example.org/b\n"));
 }
 
 TEST_F(Shell, PropertiesOfMissingThingsAreReportedInTheCurrentLanguage) {

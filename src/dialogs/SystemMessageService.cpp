@@ -38,5 +38,8 @@ void SystemMessageService::ShowSystemBox(Icon icon, const QString& caption, cons
                                     : icon == Icon::Warning ? QMessageBox::Warning
                                                             : QMessageBox::Information;
     QMessageBox box(shown, caption, DisplayLines(text), QMessageBox::Ok, QApplication::activeWindow());
+    // An error can come while the splash, which stays on top, is still up: the box goes over it,
+    // its button reachable.
+    box.setWindowFlag(Qt::WindowStaysOnTopHint);
     box.exec();
 }

@@ -1,13 +1,16 @@
 // The two windows of the start: the splash card and the already-running window.
+#include "common/ErrorBox.h"
 #include "common/TavoType.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
+#include "dialogs/SystemMessageService.h"
 #include "dialogs/TfrmLoading.h"
 #include "dialogs/TfrmRunning.h"
 
 #include "support/TempFolder.h"
 
 #include <QApplication>
+#include <QMessageBox>
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
@@ -41,6 +44,25 @@ protected:
     TempFolder folder;
     CursorSlots cursors;
 };
+
+// An error box of the start (the lock that cannot be made) comes while the splash is up: it
+// stands over the splash, which stays on top, so its button can be reached.
+TEST_F(StartWindows, AnErrorBoxStandsOverTheSplash) {
+    TfrmLoading splash;
+    splash.show();
+    bool onTop = false, seen = false;
+    QTimer::singleShot(50, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            seen = true;
+            onTop = box->windowFlags() & Qt::WindowStaysOnTopHint;
+            box->accept();
+        }
+    });
+    SystemMessageService messages;
+    TavoUnit::ShowErrorBox(messages, QStringLiteral("Invalid memory allocate."), QStringLiteral("Ornalis"));
+    EXPECT_TRUE(seen);
+    EXPECT_TRUE(onTop);
+}
 
 TEST_F(StartWindows, TheApplicationIconHasEverySizeItWasDrawnAt) {
     const QList<QSize> sizes = QApplication::windowIcon().availableSizes();

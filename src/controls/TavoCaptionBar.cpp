@@ -2,6 +2,7 @@
 
 #include "common/TavoType.h"
 #include "common/WindowPlacement.h"
+#include "controls/WindowHelpers.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <utility>
@@ -166,13 +168,12 @@ void TavoCaptionBar::runCommand(int command) {
     case TavoUnit::scClose:
         window_->close();
         break;
+    // Begun once the menu has closed and let go of the mouse and the keyboard.
     case TavoUnit::scMove:
-        dragging_ = true; // the next mouse movement carries the window
-        dragOffset_ = QPoint(width() / 2, height() / 2);
-        grabMouse();
+        QTimer::singleShot(0, this, &TavoCaptionBar::startMove);
         break;
     case TavoUnit::scSize:
-        startResize();
+        QTimer::singleShot(0, this, &TavoCaptionBar::startResize);
         break;
     case TavoUnit::kAboutCommand:
         TavoType::CallAboutProc();
@@ -182,28 +183,83 @@ void TavoCaptionBar::runCommand(int command) {
     }
 }
 
+bool TavoCaptionBar::systemMove() {
+    return TavoUnit::StartCompositorMove(*window_);
+}
+
+void TavoCaptionBar::startMove() {
+    if (window_->isMaximized() || systemMove())
+        return;
+    // As the system's Move: the pointer goes to the caption's middle and carries the window; the
+    // arrow keys move it too; a click or Enter ends the move, Esc puts the window back.
+    dragging_ = true;
+    keyboardMove_ = true;
+    moveStart_ = window_->pos();
+    const QPoint middle = mapToGlobal(rect().center());
+    QCursor::setPos(middle);
+    dragOffset_ = middle - window_->frameGeometry().topLeft();
+    setMouseTracking(true); // no button is down: without it Qt drops the pointer's moves
+    grabMouse(Qt::SizeAllCursor);
+    grabKeyboard();
+}
+
 void TavoCaptionBar::startResize() {
     if (window_->isMaximized())
+        return;
+    if (TavoUnit::StartCompositorResize(*window_, Qt::BottomEdge | Qt::RightEdge))
         return;
     resizing_ = true;
     resizeStart_ = window_->geometry();
     QCursor::setPos(window_->frameGeometry().bottomRight());
+    setMouseTracking(true); // no button is down: without it Qt drops the pointer's moves
     grabMouse(Qt::SizeFDiagCursor);
     grabKeyboard();
 }
 
 void TavoCaptionBar::finishResize() {
     resizing_ = false;
+    setMouseTracking(false);
     releaseMouse();
     releaseKeyboard();
 }
 
 void TavoCaptionBar::keyPressEvent(QKeyEvent* event) {
+    constexpr int kStep = 8;
+    if (dragging_ && keyboardMove_) {
+        QPoint to = window_->pos();
+        switch (event->key()) {
+        case Qt::Key_Left:
+            to.rx() -= kStep;
+            break;
+        case Qt::Key_Right:
+            to.rx() += kStep;
+            break;
+        case Qt::Key_Up:
+            to.ry() -= kStep;
+            break;
+        case Qt::Key_Down:
+            to.ry() += kStep;
+            break;
+        case Qt::Key_Escape:
+            window_->move(moveStart_);
+            finishMove();
+            return;
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            finishMove();
+            return;
+        default:
+            return;
+        }
+        window_->move(to);
+        // The pointer stays on the caption, so that it can take over from the keys.
+        QCursor::setPos(window_->frameGeometry().topLeft() + dragOffset_);
+        return;
+    }
     if (!resizing_) {
         QWidget::keyPressEvent(event);
         return;
     }
-    constexpr int kStep = 8;
     QSize size = window_->size();
     switch (event->key()) {
     case Qt::Key_Left:
@@ -237,6 +293,10 @@ void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
         finishResize();
         return;
     }
+    if (dragging_ && keyboardMove_) { // a click ends the system menu's move
+        finishMove();
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         if (const int command = buttonAt(event->pos())) {
             pressedButton_ = command;
@@ -250,6 +310,8 @@ void TavoCaptionBar::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton && !window_->isMaximized()) {
+        if (systemMove())
+            return;
         dragging_ = true;
         dragOffset_ = event->globalPosition().toPoint() - window_->frameGeometry().topLeft();
     }
@@ -295,6 +357,9 @@ QPoint TavoCaptionBar::clampedPosition(const QRect& frame) {
 
 void TavoCaptionBar::finishMove() {
     dragging_ = false;
+    if (std::exchange(keyboardMove_, false))
+        releaseKeyboard();
+    setMouseTracking(false);
     releaseMouse();
     const QPoint to = clampedPosition(window_->frameGeometry());
     // The top first, then the left, as the windows always did.

@@ -62,6 +62,9 @@ private:
     void paintButtons(QPainter& p);
     // "Size" from the system menu: the pointer or the arrow keys move the lower-right corner; a
     // click or Enter ends, Esc puts the window back as it was.
+    void startMove();
+    // Hands the move to the compositor where it places the windows; false where the program does.
+    bool systemMove();
     void startResize();
     void finishResize();
 
@@ -75,6 +78,8 @@ private:
     bool minimizeButton_ = false, maximizeButton_ = false, closeButton_ = false;
     int pressedButton_ = 0;
     bool dragging_ = false;
+    bool keyboardMove_ = false; // the move began from the system menu
+    QPoint moveStart_;
     bool resizing_ = false;
     QRect resizeStart_;
     QPoint dragOffset_;

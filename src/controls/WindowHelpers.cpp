@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QToolButton>
+#include <QWindow>
 
 #include <cmath>
 
@@ -39,6 +40,20 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 void SetSlotCursor(QWidget* widget, int slot) {
     if (auto* cursors = TavoCursor::CursorSlots::instance())
         cursors->setCursor(widget, slot);
+}
+
+bool CompositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
+bool StartCompositorMove(QWidget& window) {
+    QWindow* handle = window.window()->windowHandle();
+    return CompositorPlacesWindows() && handle && handle->startSystemMove();
+}
+
+bool StartCompositorResize(QWidget& window, Qt::Edges edges) {
+    QWindow* handle = window.window()->windowHandle();
+    return CompositorPlacesWindows() && handle && handle->startSystemResize(edges);
 }
 
 QString HintText(const QString& hint) {

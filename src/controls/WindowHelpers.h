@@ -3,6 +3,7 @@
 #include <QFont>
 #include <QString>
 #include <QStringList>
+#include <Qt>
 
 class QColor;
 class QFileDialog;
@@ -27,6 +28,13 @@ void SetTextColor(QWidget* widget, const QColor& color);
 
 // Gives the widget one of the program's cursor slots (nothing happens before they are set up).
 void SetSlotCursor(QWidget* widget, int slot);
+
+// Where the compositor owns the windows' places (Wayland), asks it to move the window with the
+// pointer, or to size it from the given edges; false where the program places its windows itself
+// (its own moves keep the pull back onto the work area there).
+bool CompositorPlacesWindows();
+bool StartCompositorMove(QWidget& window);
+bool StartCompositorResize(QWidget& window, Qt::Edges edges);
 
 // The tooltip of a hint " text |": the short part before the bar, "\r" breaking lines.
 QString HintText(const QString& hint);

@@ -135,6 +135,8 @@ bool TfrmRunning::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TfrmRunning::FormMouseDown(const QPoint& pointer) {
+    if (TavoUnit::StartCompositorMove(*this))
+        return; // the compositor moves it, and places it where it ends
     setApplicationCursor(TavoCursor::crMove3D);
     SetSlotCursor(shape_, TavoCursor::crMove3D);
     drag_.Press(pos(), pointer);

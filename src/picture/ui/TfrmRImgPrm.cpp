@@ -341,6 +341,8 @@ bool TfrmRImgPrm::eventFilter(QObject* watched, QEvent* event) {
 void TfrmRImgPrm::FormMouseDown(const QPoint& global) {
     if (dragging_) // a second button during a drag changes nothing
         return;
+    if (TavoUnit::StartCompositorMove(*this))
+        return; // the compositor moves it, and places it where it ends
     if (auto* cursors = TavoCursor::CursorSlots::instance())
         QApplication::setOverrideCursor(cursors->cursor(TavoCursor::crMove3D));
     else

@@ -17,9 +17,10 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
 # Not linked, so not found by shlibdeps: the fonts that cover Hebrew, Arabic, Chinese, Japanese,
-# Korean, Devanagari and emoji in titles, and Qt's own Russian texts for its dialogs.
+# Korean, Devanagari and emoji in titles, Qt's own Russian texts for its dialogs, and Qt's Wayland
+# platform plugin, without which a Wayland desktop runs the program through XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, fonts-noto-color-emoji, qt6-translations-l10n")
+    "fonts-dejavu-core, fonts-wqy-microhei, fonts-lohit-deva, fonts-noto-color-emoji, qt6-translations-l10n, qt6-wayland")
 # No maintainer scripts: the caches of the desktop entries (MIME types), the hicolor icons and the
 # manual pages are renewed by the triggers of desktop-file-utils, hicolor-icon-theme and man-db,
 # wherever those are installed.

@@ -6,6 +6,7 @@
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramContext.h"
 #include "app/SingleInstance.h"
+#include "app/TerminationSignal.h"
 #include "app/tExceptClass.h"
 #include "app/uOrnalis.h"
 #include "common/AppPaths.h"
@@ -162,6 +163,8 @@ int Run(int argc, char** argv) {
     if (!commandLine.file.isEmpty())
         frmOrnalis.setStartFile(commandLine.file);
     frmOrnalis.show();
+    // The end of a session closes the window as the user would (asking about unsaved changes).
+    TerminationSignal::Install([&frmOrnalis] { frmOrnalis.close(); });
 
     app.exec();
     cursors.restore();

@@ -4,11 +4,14 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
+#include <QLibraryInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRect>
 #include <QStandardPaths>
 #include <QThread>
+#include <csignal>
 
 #include <utility>
 
@@ -159,7 +162,8 @@ TEST_F(StartUp, ASecondCopyShowsTheRunningWindowAndEndsWithZeroOnEsc) {
         [&] {
             lastLook = std::exchange(firstWindows, x.windows(first->processId()));
             const bool ready = firstWindows.size() == 1 && !firstWindows[0].name.isEmpty() &&
-                               firstWindows[0].geometry.width() > 0 && firstWindows[0].geometry.height() > 0 &&
+                               firstWindows[0].geometry.width() > 0 &&
+                               firstWindows[0].geometry.height() > 0 &&
                                firstWindows[0].geometry.size() != QSize(345, 108);
             if (!ready || firstWindows != lastLook)
                 return false;
@@ -202,6 +206,64 @@ TEST_F(StartUp, ASecondCopyShowsTheRunningWindowAndEndsWithZeroOnEsc) {
     EXPECT_EQ(folder.read(QStringLiteral("bin/ornalis.ini")), settings);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("bin/ornalis.log"))));
     stop(*first);
+}
+
+// On a Wayland compositor (weston, headless) the program starts, paints its window with the
+// picture it was given and ends normally at the session's end (SIGTERM).
+TEST_F(StartUp, RunsOnAWaylandCompositorAndEndsCleanly) {
+    const bool waylandPlugin =
+        !QDir(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms"))
+             .entryList({QStringLiteral("libqwayland*")})
+             .isEmpty();
+    if (QStandardPaths::findExecutable(QStringLiteral("weston")).isEmpty() || !waylandPlugin)
+        GTEST_SKIP() << "no weston or no Qt Wayland plugin here";
+    const QString runtime = folder.path(QStringLiteral("run"));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+    QProcess weston;
+    weston.setProcessEnvironment(env);
+    weston.setProcessChannelMode(QProcess::MergedChannels);
+    weston.start(QStringLiteral("weston"),
+                 {QStringLiteral("--backend=headless-backend.so"), QStringLiteral("--socket=ornalis-test"),
+                  QStringLiteral("--idle-time=0")});
+    ASSERT_TRUE(weston.waitForStarted(10000));
+    const QString socket = runtime + QStringLiteral("/ornalis-test");
+    ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(socket); }, 30000)) << weston.readAll().toStdString();
+
+    const QString picture = folder.path(QStringLiteral("sea.png"));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB888).save(picture));
+    const QString timings = folder.path(QStringLiteral("timings"));
+    QProcess program;
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("wayland"));
+    env.insert(QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("ornalis-test"));
+    env.remove(QStringLiteral("DISPLAY"));
+    // Qt 6.4's Wayland text input reads the seat's keyboard without asking whether there is one;
+    // a headless compositor has no seat at all, so no input method here.
+    env.insert(QStringLiteral("QT_IM_MODULE"), QStringLiteral("none"));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
+    env.insert(QStringLiteral("XDG_STATE_HOME"), folder.path(QStringLiteral("state")));
+    env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
+    env.insert(QStringLiteral("ORNALIS_TIMINGS"), timings);
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(executable(), {picture});
+    ASSERT_TRUE(program.waitForStarted(10000));
+    // The picture's first paint in the main window is the "open" line.
+    const bool painted = waitFor(
+        [&] {
+            QFile file(timings);
+            return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("open ");
+        },
+        60000);
+    EXPECT_TRUE(painted);
+    EXPECT_EQ(program.state(), QProcess::Running);
+    ::kill(pid_t(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+    stop(program);
+    weston.terminate();
+    weston.waitForFinished(10000);
 }
 
 TEST_F(StartUp, AKilledCopyNeverBlocksTheNext) {

@@ -165,7 +165,10 @@ TfrmLoading::TfrmLoading(bool russian, QWidget* parent)
 }
 
 void TfrmLoading::ShowAndPaint() {
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
+    // The outline is made of windows placed on the screen: where the compositor places the
+    // windows itself (Wayland) they would stand about as loose windows, so there is none.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (screen && !TavoUnit::CompositorPlacesWindows())
         TavoLoading::FlyIn(screen->geometry(), geometry(), kFlyInMilliseconds);
     show();
     // The window server maps the window a moment later; paint only once it can be seen.

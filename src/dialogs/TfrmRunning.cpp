@@ -99,7 +99,12 @@ TfrmRunning::TfrmRunning(QWidget* parent) : TavoFramelessDialog(parent) {
     SetSlotCursor(this, TavoCursor::crArrow3D);
     SetSlotCursor(btnClose_, TavoCursor::crHand3D);
     lblTitle_->setText(TavoType::ProgramName);
-    setMask(QRegion(0, 0, kWidth, kHeight, QRegion::Ellipse));
+    // The elliptic outline: a mask where the window system cuts windows to shape; where the
+    // compositor ignores masks (Wayland), a window without a background that paints its ellipse.
+    if (TavoUnit::CompositorPlacesWindows())
+        setAttribute(Qt::WA_TranslucentBackground);
+    else
+        setMask(QRegion(0, 0, kWidth, kHeight, QRegion::Ellipse));
 
     for (QObject* surface : std::initializer_list<QObject*>{this, shape_, lblText_, lblTitle_})
         surface->installEventFilter(this);
@@ -132,6 +137,19 @@ bool TfrmRunning::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return TavoFramelessDialog::eventFilter(watched, event);
+}
+
+void TfrmRunning::paintEvent(QPaintEvent* event) {
+    if (!testAttribute(Qt::WA_TranslucentBackground)) {
+        TavoFramelessDialog::paintEvent(event); // the mask cuts the window to its ellipse
+        return;
+    }
+    // No mask: the window's own ellipse in its background colour, its edge smoothed.
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(palette().window());
+    p.drawEllipse(QRectF(rect()));
 }
 
 void TfrmRunning::FormMouseDown(const QPoint& pointer) {

@@ -1,5 +1,7 @@
 #include "common/SystemMenuModel.h"
 
+#include <QCoreApplication>
+
 namespace TavoUnit {
 
 namespace {
@@ -25,6 +27,20 @@ tSystemMenu StandardSystemMenu() {
             {QStringLiteral("&Size"), scSize},         {QStringLiteral("Mi&nimize"), scMinimize},
             {QStringLiteral("Ma&ximize"), scMaximize}, {},
             {QStringLiteral("&Close"), scClose}};
+}
+
+QString ShownSystemMenuText(const tSystemMenuItem& item) {
+    switch (item.command) {
+    case scRestore:
+    case scMove:
+    case scSize:
+    case scMinimize:
+    case scMaximize:
+    case scClose:
+        return QCoreApplication::translate("QMdiSubWindow", item.text.toUtf8().constData());
+    default:
+        return item.text;
+    }
 }
 
 void DeleteMenuItemAt(tSystemMenu& menu, int position) {

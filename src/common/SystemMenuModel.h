@@ -30,6 +30,11 @@ struct tSystemMenuItem {
 
 using tSystemMenu = std::vector<tSystemMenuItem>;
 
+// The text a menu item is shown with: the window frame's own items in the language of Qt's
+// installed translation (its texts for a subwindow's menu, "&Move" as "&Переместить"); the
+// program's own items (About) as they are.
+QString ShownSystemMenuText(const tSystemMenuItem& item);
+
 // Restore, Move, Size, Minimize, Maximize, a separator, Close.
 tSystemMenu StandardSystemMenu();
 

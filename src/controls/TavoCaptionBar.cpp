@@ -141,7 +141,7 @@ void TavoCaptionBar::showSystemMenu(const QPoint& at) {
             menu.addSeparator();
             continue;
         }
-        QAction* action = menu.addAction(item.text);
+        QAction* action = menu.addAction(TavoUnit::ShownSystemMenuText(item));
         const int command = item.command;
         const bool maximized = window_->isMaximized();
         if ((command == TavoUnit::scRestore && !maximized) || (command == TavoUnit::scMaximize && maximized))

@@ -1,6 +1,11 @@
 #include "common/SystemMenuModel.h"
 #include "common/WindowPlacement.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +113,27 @@ TEST(PlaceOnWorkArea, SidesAndEnds) {
     EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plLeft, plTop), QPoint(60, 40));
     EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plRight, plBottom), QPoint(1080, 900));
     EXPECT_EQ(PlaceOnWorkArea(area, 1300, 1000, plRight, plBottom), QPoint(60, 40)); // larger: the corner
+}
+
+// The frame's items speak the language of Qt's translation when one is installed (the Russian
+// interface installs Qt's Russian texts); About stays as the program names it.
+TEST(SystemMenuTexts, TheFramesItemsFollowQtsTranslation) {
+    const tSystemMenu menu = StandardSystemMenu();
+    EXPECT_EQ(ShownSystemMenuText(menu[1]), QStringLiteral("&Move"));
+    QTranslator russian;
+    if (!russian.load(QLocale(QLocale::Russian), QStringLiteral("qtbase"), QStringLiteral("_"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        GTEST_SKIP() << "Qt's Russian texts are not installed";
+    QCoreApplication::installTranslator(&russian);
+    QStringList shown;
+    for (const tSystemMenuItem& item : menu)
+        if (!item.isSeparator())
+            shown << ShownSystemMenuText(item);
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("&Восстановить"), QStringLiteral("&Переместить"),
+                                  QStringLiteral("&Размер"), QStringLiteral("&Свернуть"),
+                                  QStringLiteral("Р&аспахнуть"), QStringLiteral("&Закрыть")}));
+    EXPECT_EQ(ShownSystemMenuText({QStringLiteral("&About..."), kAboutCommand}), QStringLiteral("&About..."));
+    QCoreApplication::removeTranslator(&russian);
 }
 
 TEST(MakeRect, FourEdges) {

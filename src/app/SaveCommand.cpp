@@ -32,6 +32,11 @@ TSavePictureDialog* tSaveCommand::saveDialog() {
         saveDialog_->setObjectName(QStringLiteral("SaveDialog"));
         saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
         saveDialog_->setFilterIndex(stJpeg); // JPEG at first, then the last type
+        if (!folder_.isEmpty()) {            // made again after a language switch
+            saveDialog_->setDirectory(folder_);
+            saveDialog_->setFilterIndex(saveType_);
+            saveDialog_->offerName(targetPath_);
+        }
         connect(saveDialog_, &TSavePictureDialog::shown, this, &tSaveCommand::SaveDialogShow);
         connect(saveDialog_, &QFileDialog::filterSelected, this, &tSaveCommand::SaveDialogTypeChange);
         connect(saveDialog_, &QDialog::finished, this, &tSaveCommand::SaveDialogClose);
@@ -40,8 +45,13 @@ TSavePictureDialog* tSaveCommand::saveDialog() {
 }
 
 void tSaveCommand::retranslate() {
-    if (saveDialog_)
-        saveDialog_->setWindowTitle(Lang(TavoLanguage::txtAssignTarget));
+    // Qt's own texts of the dialog (its labels, the places list, the column heads) are set when
+    // it is made: it is made again in the new language, where it was, with what it offered.
+    if (!saveDialog_)
+        return;
+    folder_ = saveDialog_->directory().absolutePath();
+    delete saveDialog_;
+    saveDialog_ = nullptr;
 }
 
 void tSaveCommand::SaveDialogShow() {

@@ -43,6 +43,7 @@ private:
     const tTitleDocument& document_;
     tProgramContext& context_;
     TSavePictureDialog* saveDialog_ = nullptr; // a child of the dialogs' parent
+    QString folder_;                           // where the dialog was before it was made again
     std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
     TavoUnitGraphics::tSaveType saveType_ = TavoUnitGraphics::stJpeg;
     QString targetPath_;

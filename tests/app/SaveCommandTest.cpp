@@ -5,6 +5,8 @@
 
 #include "common/SafeFile.h"
 
+#include <QListView>
+
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -299,6 +301,30 @@ TEST_F(Saving, AFileThatAppearsAfterTheDialogIsNotReplacedWithoutTheQuestion) {
     EXPECT_EQ(asked.size(), 1);
     EXPECT_TRUE(folder.read(QStringLiteral("late.jpg")).startsWith("\xFF\xD8"));
     EXPECT_FALSE(window->Modified());
+}
+
+// After a language switch the save dialog speaks the new language throughout: Qt's own texts in
+// it as well as the program's, and it still offers what it offered.
+TEST_F(Saving, TheSaveDialogSpeaksTheLanguageSwitchedTo) {
+    // The places list's entry for the whole computer, named by Qt when the dialog is made.
+    const auto qtText = [](TSavePictureDialog* dialog) {
+        auto* places = dialog->findChild<QListView*>(QStringLiteral("sidebar"));
+        return places && places->model() ? places->model()->index(0, 0).data().toString() : QString();
+    };
+    saveAs(3, folder.path(QStringLiteral("first.bmp")));
+    window->SaveClick();
+    const QString english = qtText(window->saveCommand().saveDialog());
+    ASSERT_FALSE(english.isEmpty());
+    window->action("mnRussian")->trigger();
+    const QString russian = QCoreApplication::translate("QFileSystemModel", "Computer");
+    if (russian == english)
+        GTEST_SKIP() << "Qt's Russian texts are not installed";
+    TSavePictureDialog* dialog = window->saveCommand().saveDialog();
+    EXPECT_EQ(qtText(dialog), russian);
+    EXPECT_EQ(dialog->filterIndex(), 3);
+    EXPECT_EQ(dialog->directory().absolutePath(), QDir(folder.path()).absolutePath());
+    window->action("mnEnglish")->trigger();
+    EXPECT_EQ(qtText(window->saveCommand().saveDialog()), english);
 }
 
 TEST_F(Saving, TheOriginalDateGoesOntoTheNewFileOrTheSystemSaysWhyNot) {

@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -107,6 +108,60 @@ void CopyTavoBitBtn(TTavoBitBtn& target, const TTavoBitBtn& source, const QStrin
     target.setIcon(source.icon());
 }
 
+namespace {
+
+// The right-justified menus stand in a bar of their own: the arrow keys, which go round the menus
+// of one bar, are carried over from the last menu of one bar to the first of the other (and back
+// from the first to the last), so every menu is reached from the keyboard as in one bar.
+class MenuBarCrossing : public QObject {
+public:
+    MenuBarCrossing(QMenuBar& left, QMenuBar& right) : QObject(&right), left_(left), right_(right) {
+        left.installEventFilter(this);
+        right.installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key != Qt::Key_Left && key != Qt::Key_Right)
+            return false;
+        auto* bar = qobject_cast<QMenuBar*>(watched);
+        QAction* active = bar ? bar->activeAction() : nullptr;
+        const QList<QAction*> here = menusOf(bar);
+        if (!active || here.isEmpty())
+            return false;
+        const bool forward = key == Qt::Key_Right;
+        if (active != (forward ? here.last() : here.first()))
+            return false; // within the bar: the bar's own way
+        QMenuBar* other = bar == &left_ ? &right_ : &left_;
+        const QList<QAction*> there = menusOf(other);
+        if (there.isEmpty())
+            return false;
+        if (active->menu())
+            active->menu()->hide();
+        bar->setActiveAction(nullptr);
+        other->setActiveAction(forward ? there.first() : there.last());
+        return true;
+    }
+
+private:
+    static QList<QAction*> menusOf(QMenuBar* bar) {
+        QList<QAction*> menus;
+        if (bar)
+            for (QAction* a : bar->actions())
+                if (a->isVisible() && a->isEnabled() && !a->isSeparator() && a->menu())
+                    menus << a;
+        return menus;
+    }
+
+    QMenuBar& left_;
+    QMenuBar& right_;
+};
+
+} // namespace
+
 void RightJustifyMenuItem(QMenuBar& menuBar, QMenu& menu, bool rightJustify) {
     if (!rightJustify)
         return;
@@ -116,6 +171,7 @@ void RightJustifyMenuItem(QMenuBar& menuBar, QMenu& menu, bool rightJustify) {
         corner->setNativeMenuBar(false);
         corner->setCursor(menuBar.cursor());
         menuBar.setCornerWidget(corner, Qt::TopRightCorner);
+        new MenuBarCrossing(menuBar, *corner); // owned by the corner bar
     }
     // Every item from this one on moves over, in order.
     const QList<QAction*> actions = menuBar.actions();

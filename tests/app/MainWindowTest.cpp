@@ -4,6 +4,8 @@
 #include "settings/TavoMessagesTexts.h"
 
 #include <QLayout>
+#include <QMenuBar>
+#include <QTest>
 #include <QToolButton>
 
 #include <sys/resource.h>
@@ -158,6 +160,39 @@ TEST_F(MainWindow, TheEmptyWindowCanBeMadeAsSmallAsAny) {
         QApplication::processEvents();
         EXPECT_EQ(window->size(), QSize(432, 191)) << russian;
     }
+}
+
+// Help stands at the right end in a bar of its own; the arrow keys still go round every menu:
+// from the last menu on the left to Help, from Help round to File, and back.
+TEST_F(MainWindow, TheArrowKeysGoRoundEveryMenuHelpIncluded) {
+    const auto window = open(ini());
+    window->show();
+    QMenuBar* bar = window->menus().menuBar();
+    auto* corner = qobject_cast<QMenuBar*>(bar->cornerWidget(Qt::TopRightCorner));
+    ASSERT_NE(corner, nullptr);
+    QList<QAction*> left;
+    for (QAction* a : bar->actions())
+        if (a->isVisible() && a->menu())
+            left << a;
+    ASSERT_GE(left.size(), 2);
+    QAction* help = corner->actions().first();
+    const auto press = [](int key) {
+        QWidget* popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        QTest::keyClick(popup, Qt::Key(key));
+    };
+    bar->setActiveAction(left.last());
+    press(Qt::Key_Right);
+    EXPECT_EQ(corner->activeAction(), help);
+    EXPECT_TRUE(help->menu()->isVisible());
+    press(Qt::Key_Right);
+    EXPECT_EQ(bar->activeAction(), left.first());
+    EXPECT_TRUE(left.first()->menu()->isVisible());
+    press(Qt::Key_Left);
+    EXPECT_EQ(corner->activeAction(), help);
+    press(Qt::Key_Left);
+    EXPECT_EQ(bar->activeAction(), left.last());
+    press(Qt::Key_Escape);
 }
 
 TEST_F(MainWindow, ABusyWindowRefusesToClose) {

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -45,6 +46,19 @@ void TavoFramelessDialog::ClampToWorkArea() {
     const QPoint to = TavoCaptionBar::clampedPosition(frameGeometry());
     move(x(), to.y());
     move(to.x(), y());
+}
+
+void TavoFramelessDialog::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!framed_)
+        return;
+    QPainter p(this);
+    // Outer: the button face's light and the darkest shadow; inner: white and the dark shadow.
+    QPalette outer = palette();
+    outer.setColor(QPalette::Light, palette().color(QPalette::Midlight));
+    outer.setColor(QPalette::Dark, palette().color(QPalette::Shadow));
+    TavoUnit::DrawBevel(p, rect(), true, outer);
+    TavoUnit::DrawBevel(p, rect().adjusted(1, 1, -1, -1), true, palette());
 }
 
 void TavoFramelessDialog::keyPressEvent(QKeyEvent* event) {

@@ -28,8 +28,14 @@ protected:
 
     static constexpr int kEdge = 2; // the frame's edge round caption and client
 
+    // A window with the single fixed border of a dialog draws it in its edge: light above and to
+    // the left, dark below and to the right, so that it stands out from a window behind it.
+    void setFramed(bool framed) { framed_ = framed; }
+
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     TavoCaptionBar* captionBar_ = nullptr;
+    bool framed_ = false;
 };

@@ -70,6 +70,7 @@ bool ShowWarningDialog(int kind, bool showSwitch, int captionSize, uData::tProgr
 TfrmRWarn::TfrmRWarn(int kind, bool showSwitch, int captionSize, uData::tProgramSettings& settings,
                      const uData::tSettingsFile& file, QWidget* parent)
     : TavoFramelessDialog(parent), settings_(settings), file_(file) {
+    setFramed(true);
     initGui(captionSize);
     lblTitle_->setText(Lang(TavoLanguage::txtModificationFound));
     if (kind >= 0 && kind < int(TavoLanguage::WarningSubtitles.size()))

@@ -141,7 +141,7 @@ bool TfrmRunning::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmRunning::paintEvent(QPaintEvent* event) {
     if (!testAttribute(Qt::WA_TranslucentBackground)) {
-        TavoFramelessDialog::paintEvent(event); // the mask cuts the window to its ellipse
+        QDialog::paintEvent(event); // the mask cuts the window to its ellipse
         return;
     }
     // No mask: the window's own ellipse in its background colour, its edge smoothed.

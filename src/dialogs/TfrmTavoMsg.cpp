@@ -73,6 +73,7 @@ QString expandTabs(const QString& text) {
 
 TfrmTavoMsg::TfrmTavoMsg(const QString& text, tMsgKind kind, bool systemText, QWidget* parent)
     : TavoFramelessDialog(parent), text_(text) {
+    setFramed(true);
     initGui();
     applyKind(kind, systemText);
     layOut();

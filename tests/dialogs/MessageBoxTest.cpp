@@ -36,6 +36,19 @@ TEST(MessageBox, TheCaptionIsTheProgramsNameAsItStands) {
     EXPECT_EQ(box.captionBar()->caption(), QStringLiteral("Ornalis")); // no blank before it
 }
 
+// The single fixed border: light at the top and left edge, dark at the bottom and right, none
+// of it the window's own grey, so a box over the main window does not melt into it.
+TEST(MessageBox, TheBoxDrawsItsBorder) {
+    TfrmTavoMsg box(QStringLiteral("Done."), tMsgKind(0), false);
+    const QImage shot = box.grab().toImage();
+    const QRgb face = box.palette().color(QPalette::Window).rgb();
+    const int w = shot.width(), h = shot.height();
+    for (const QPoint at : {QPoint(0, h / 2), QPoint(1, h / 2), QPoint(w - 1, h / 2), QPoint(w - 2, h / 2),
+                            QPoint(w / 2, h - 1), QPoint(w / 2, h - 2)})
+        EXPECT_NE(shot.pixel(at), face) << at.x() << "," << at.y();
+    EXPECT_GT(qGray(shot.pixel(1, h / 2)), qGray(shot.pixel(w - 1, h / 2))); // light left, dark right
+}
+
 TEST(MessageBox, LongAndMultiLineTextsGrowTheWindow) {
     TfrmTavoMsg wide(QString(120, QLatin1Char('W')), tMsgKind(1), false);
     EXPECT_GT(wide.width(), TfrmTavoMsg::kMinWidth);

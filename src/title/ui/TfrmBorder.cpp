@@ -10,11 +10,11 @@
 #include "controls/WindowHelpers.h"
 #include "settings/TavoLanguage.h"
 #include "settings/uDataTexts.h"
-#include "title/ui/ColorItem.h"
 #include "title/StandardColors.h"
 #include "title/TextMeasure.h"
 #include "title/TitleChoosers.h"
 #include "title/TitleLayout.h"
+#include "title/ui/ColorItem.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -272,6 +272,7 @@ std::optional<tBorderChoice> ShowBorderDialog(const uData::tProgramSettings& set
 TfrmBorder::TfrmBorder(const uData::tProgramSettings& settings, tColorChooser& colors,
                        MessageService& messages, ErrorLogService& log, QDate startDate, QWidget* parent)
     : TavoFramelessDialog(parent), settings_(settings), colors_(colors), messages_(messages), log_(log) {
+    setFramed(true);
     initGui();
     FormCreate(startDate);
 }

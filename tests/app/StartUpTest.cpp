@@ -244,6 +244,10 @@ TEST_F(StartUp, RunsOnAWaylandCompositorAndEndsCleanly) {
     env.insert(QStringLiteral("XDG_STATE_HOME"), folder.path(QStringLiteral("state")));
     env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
     env.insert(QStringLiteral("ORNALIS_TIMINGS"), timings);
+    // Under the sanitizers: libwayland-client keeps a few blocks to the end of the process, which
+    // is no leak of the program's.
+    const QString suppressions = folder.write(QStringLiteral("lsan.supp"), "leak:libwayland-client.so\n");
+    env.insert(QStringLiteral("LSAN_OPTIONS"), QStringLiteral("suppressions=") + suppressions);
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(executable(), {picture});

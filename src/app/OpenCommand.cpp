@@ -2,6 +2,7 @@
 
 #include "app/CommandHost.h"
 #include "app/ProgramContext.h"
+#include "common/BackgroundWork.h"
 #include "common/FileDate.h"
 #include "common/MessageService.h"
 #include "common/OneLine.h"
@@ -59,7 +60,8 @@ QString tOpenCommand::chooseOpenFile() {
 
 bool tOpenCommand::LoadPictureInto(const QString& path, QImage& picture) {
     try {
-        picture = TavoUnitGraphics::LoadPicture(path);
+        // Read beside the event loop: a command given meanwhile is refused at once.
+        RunWhileEventsTurn([&] { picture = TavoUnitGraphics::LoadPicture(path); });
         return !picture.isNull();
     } catch (const TavoUnitGraphics::NotAPicture&) {
         context_.messages.ShowMsgBox(Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") +

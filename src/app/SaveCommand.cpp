@@ -2,6 +2,7 @@
 
 #include "app/CommandHost.h"
 #include "app/ProgramContext.h"
+#include "common/BackgroundWork.h"
 #include "common/FileDate.h"
 #include "common/MessageService.h"
 #include "common/TimingHook.h"
@@ -105,9 +106,19 @@ void tSaveCommand::SaveClick() {
         try {
             tWorkModeScope saving(host_, tWorkMode::Saving);
             // The rows are composed from the document's picture as the writer asks for them: no
-            // titled copy of the whole is made (GIF's quantizer makes one).
-            tImageFeed picture(document.picture());
-            SaveTitledPicture(picture, document.composition(), saveType_, params, targetPath_, {}, replace);
+            // titled copy of the whole is made (GIF's quantizer makes one). The writer works
+            // beside the event loop on what the document is now: the copies share its pixels, and
+            // a change the loop makes meanwhile (a language switch renames the prompt) does not
+            // reach this file.
+            const QImage shown = document.picture();
+            const tTitleComposition composition = document.composition();
+            const tImageParams written = params;
+            const tSaveType type = saveType_;
+            const QString target = targetPath_;
+            RunWhileEventsTurn([&] {
+                tImageFeed picture(shown);
+                SaveTitledPicture(picture, composition, type, written, target, {}, replace);
+            });
             break;
         } catch (const CanvasTooLarge& e) {
             // A size the type cannot hold: refused in one line before anything was written.
@@ -116,7 +127,9 @@ void tSaveCommand::SaveClick() {
             return;
         } catch (const TargetTaken&) {
             TavoUnit::TimingHook::Cancel("save");
-            if (!saveDialog_->askReplace || !saveDialog_->askReplace(targetPath_))
+            // saveDialog(): a language switch while the file was written made the dialog anew.
+            const auto& askReplace = saveDialog()->askReplace;
+            if (!askReplace || !askReplace(targetPath_))
                 return; // nothing written; the picture stays unsaved
             replace = tReplace::Allowed;
         }

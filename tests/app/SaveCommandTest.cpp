@@ -3,9 +3,16 @@
 #include "support/MainWindowHarness.h"
 #include "support/PictureFiles.h"
 
+#include "common/BackgroundWork.h"
 #include "common/SafeFile.h"
+#include "settings/TavoLanguage.h"
+#include "settings/TavoMessagesTexts.h"
 
 #include <QListView>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -427,6 +434,121 @@ TEST_F(SaveLimits, SizesBeyondTheirRangesAreHeldAndAnImpossibleCanvasIsRefusedIn
                   ->size()
                   .width(),
               65654);
+}
+
+// Every long operation, once started on its worker, waits there until what the test does
+// meanwhile has run on the window's thread (posted there from the worker) and lets it go, or
+// 30 seconds at most: a window that does not turn its event loop while it works runs it only
+// afterwards, and the wait ends by the clock instead.
+class HeldOperations {
+public:
+    HeldOperations(QObject* window, std::function<void()> meanwhile) {
+        tBackgroundWork::workerHook = [this, window, meanwhile] {
+            QMetaObject::invokeMethod(
+                window,
+                [this, meanwhile] {
+                    meanwhile();
+                    const std::lock_guard lock(mutex_);
+                    free_ = true;
+                    changed_.notify_all();
+                },
+                Qt::QueuedConnection);
+            std::unique_lock lock(mutex_);
+            (changed_.wait_for(lock, std::chrono::seconds(30), [this] { return free_; }) ? letGo_
+                                                                                         : timedOut_)++;
+            free_ = false;
+        };
+    }
+    ~HeldOperations() { tBackgroundWork::workerHook = nullptr; }
+    HeldOperations(const HeldOperations&) = delete;
+    HeldOperations& operator=(const HeldOperations&) = delete;
+
+    int letGo() {
+        const std::lock_guard lock(mutex_);
+        return letGo_;
+    }
+    int timedOut() {
+        const std::lock_guard lock(mutex_);
+        return timedOut_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool free_ = false;
+    int letGo_ = 0;
+    int timedOut_ = 0;
+};
+
+// While a picture loads or a file is written the window goes on: Open and closing are refused
+// at once, with the operation still running, and the window shows its work mode meanwhile.
+TEST_F(Saving, CommandsGivenWhileAPictureLoadsOrIsWrittenAreRefusedAtOnce) {
+    const QString busyText =
+        Lang(TavoLanguage::txtProgramInProcess) + QLatin1Char('\r') + Lang(TavoLanguage::txtRequestIgnored);
+    const struct {
+        const char* operation;
+        tWorkMode mode;
+        std::function<void()> start;
+    } cases[] = {{"load", tWorkMode::Loading,
+                  [&] {
+                      window->setModified(false);
+                      window->OpenClick();
+                  }},
+                 {"save", tWorkMode::Saving, [&] {
+                      edText(*window)->setText(QStringLiteral("Summer & sea"));
+                      saveAs(2, folder.path(QStringLiteral("held.jpg")));
+                      window->SaveClick();
+                  }}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.operation);
+        messages.msgBoxes.clear();
+        tWorkMode modeMeanwhile = tWorkMode::None;
+        bool closedMeanwhile = true;
+        HeldOperations held(window.get(), [&] {
+            modeMeanwhile = window->workMode();
+            window->OpenClick();
+            closedMeanwhile = window->close();
+        });
+        c.start();
+        EXPECT_EQ(held.letGo(), 1);
+        EXPECT_EQ(held.timedOut(), 0);
+        EXPECT_EQ(modeMeanwhile, c.mode);
+        EXPECT_FALSE(closedMeanwhile);
+        QStringList shown;
+        for (const auto& box : messages.msgBoxes)
+            shown << box.text;
+        ASSERT_EQ(messages.msgBoxes.size(), 2u) << shown.join(QStringLiteral(" / ")).toStdString();
+        EXPECT_EQ(messages.msgBoxes[0].kind, int(tMsgKind::Information));
+        EXPECT_EQ(messages.msgBoxes[0].text, busyText);
+        EXPECT_EQ(messages.msgBoxes[1].kind, int(tMsgKind::AbortIgnored));
+        // The operation itself is done as if nothing had come in between.
+        EXPECT_EQ(window->workMode(), tWorkMode::Ready);
+        EXPECT_FALSE(window->Busy());
+        EXPECT_TRUE(window->PictureLoaded());
+    }
+    EXPECT_EQ(folder.read(QStringLiteral("held.jpg")), titleToolOutput(QStringLiteral("tool.jpg")));
+}
+
+// What changes in the window while a file is written does not reach the file: it is the picture
+// as it was when Save was chosen. A language switch meanwhile makes the save dialog anew, and
+// the next save goes through it.
+TEST_F(Saving, WhatChangesWhileAFileIsWrittenStaysOutOfIt) {
+    HeldOperations held(window.get(), [&] {
+        edText(*window)->setText(QStringLiteral("Changed meanwhile"));
+        window->action("mnRussian")->trigger();
+    });
+    saveAs(2, folder.path(QStringLiteral("before.jpg")));
+    window->SaveClick();
+    EXPECT_EQ(held.letGo(), 1);
+    EXPECT_EQ(folder.read(QStringLiteral("before.jpg")), titleToolOutput(QStringLiteral("tool.jpg")));
+    EXPECT_EQ(window->document().title(), QStringLiteral("Changed meanwhile"));
+
+    saveAs(2, folder.path(QStringLiteral("after.jpg")));
+    window->SaveClick();
+    EXPECT_EQ(held.letGo(), 2);
+    EXPECT_TRUE(folder.read(QStringLiteral("after.jpg")).startsWith("\xFF\xD8"));
+    EXPECT_NE(folder.read(QStringLiteral("after.jpg")), folder.read(QStringLiteral("before.jpg")));
+    window->action("mnEnglish")->trigger();
 }
 
 } // namespace

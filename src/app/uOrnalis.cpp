@@ -163,10 +163,16 @@ void TfrmOrnalis::FormCreate() {
     QApplication::setApplicationDisplayName(TavoType::ProgramName);
 
     setFont(PixelFont("MS Sans Serif", 11));
-    resize(kDesignWidth, kDesignHeight);
-    if (const QScreen* screen = QGuiApplication::primaryScreen())
-        move(TavoUnit::PlaceOnWorkArea(screen->availableGeometry(), kDesignWidth, kDesignHeight, 0, 0));
-    setMinimumSize(kMinWidth, kMinHeight);
+    QSize size(kDesignWidth, kDesignHeight), minimum(kMinWidth, kMinHeight);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        // A scaled desktop may leave fewer pixels than the window is made for.
+        const QRect area = screen->availableGeometry();
+        size = TavoUnit::FitToWorkArea(area, size);
+        minimum = TavoUnit::FitToWorkArea(area, minimum);
+        move(TavoUnit::PlaceOnWorkArea(area, size.width(), size.height(), 0, 0));
+    }
+    resize(size);
+    setMinimumSize(minimum);
 
     document_ = new tTitleDocument(context_.settings.Title, this); // the settings file's look to start with
     menus_ = new tMainMenus(*this);

@@ -2,6 +2,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QSize>
 
 #include <cstdint>
 #include <optional>
@@ -22,6 +23,12 @@ QPoint ClampToWorkArea(const QRect& workArea, int left, int top, int width, int 
 // right or bottom (3, 4); a window larger than the area at its left or top.
 QPoint PlaceOnWorkArea(const QRect& workArea, int width, int height, std::uint8_t horizontal,
                        std::uint8_t vertical);
+
+// A window's size no larger than the work area, either way: a window made for a larger screen
+// (or a scale factor that leaves fewer pixels) keeps its caption buttons on the screen.
+inline QSize FitToWorkArea(const QRect& workArea, QSize size) {
+    return size.boundedTo(workArea.size()).expandedTo(QSize(1, 1));
+}
 
 // The rectangle of these four edges (right and bottom exclusive, as the platform counts them).
 inline QRect MakeRect(int left, int top, int right, int bottom) {

@@ -108,6 +108,20 @@ TEST(PlaceOnWorkArea, CentresOnTheSizeAlone) {
     EXPECT_EQ(PlaceOnWorkArea({0, 0, 1280, 1000}, 2000, 1200, plCenter, plCenter), QPoint(0, 0)); // too large
 }
 
+// A 1280-pixel screen at a scale of 2 leaves 640 x 500 for the 666 x 444 window: it is made as
+// wide as the area, and its minimum likewise; sizes that fit are left alone.
+TEST(FitToWorkArea, NoWiderOrTallerThanTheArea) {
+    const struct {
+        QRect area;
+        QSize wanted, fitted;
+    } cases[] = {{{0, 0, 640, 500}, {666, 444}, {640, 444}},
+                 {{120, 40, 1160, 984}, {666, 444}, {666, 444}},
+                 {{0, 20, 400, 180}, {432, 191}, {400, 180}},
+                 {{0, 0, 0, 0}, {432, 191}, {1, 1}}};
+    for (const auto& c : cases)
+        EXPECT_EQ(FitToWorkArea(c.area, c.wanted), c.fitted) << c.area.width() << "x" << c.area.height();
+}
+
 TEST(PlaceOnWorkArea, SidesAndEnds) {
     const QRect area(60, 40, 1220, 960);
     EXPECT_EQ(PlaceOnWorkArea(area, 200, 100, plLeft, plTop), QPoint(60, 40));

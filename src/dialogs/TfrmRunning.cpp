@@ -5,6 +5,7 @@
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
 #include "controls/WindowHelpers.h"
+#include "controls/X11Compositing.h"
 #include "title/TitleLayout.h"
 
 #include <QGuiApplication>
@@ -99,9 +100,10 @@ TfrmRunning::TfrmRunning(QWidget* parent) : TavoFramelessDialog(parent) {
     SetSlotCursor(this, TavoCursor::crArrow3D);
     SetSlotCursor(btnClose_, TavoCursor::crHand3D);
     lblTitle_->setText(TavoType::ProgramName);
-    // The elliptic outline: a mask where the window system cuts windows to shape; where the
-    // compositor ignores masks (Wayland), a window without a background that paints its ellipse.
-    if (TavoUnit::CompositorPlacesWindows())
+    // The elliptic outline: a window without a background that paints its ellipse, its edge
+    // smoothed, where what is behind a window shows through it (Wayland, which ignores masks
+    // anyway; X11 with a compositing manager); otherwise a mask, whose edge is a staircase.
+    if (TavoUnit::WindowsCanBeTranslucent())
         setAttribute(Qt::WA_TranslucentBackground);
     else
         setMask(QRegion(0, 0, kWidth, kHeight, QRegion::Ellipse));

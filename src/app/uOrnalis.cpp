@@ -152,9 +152,12 @@ const QString& TfrmOrnalis::sourcePath() const {
 
 void TfrmOrnalis::FormCreate() {
     setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-    // The hint hook: every tooltip in Times New Roman 10 pt, navy on aqua.
+    // The hint hook: every tooltip in Times New Roman 10 pt, navy on aqua. Drawn without
+    // smoothing, as the platform it comes from draws it at that size: smoothed, the serif face's
+    // Cyrillic at 13 pixels reads as a sans, and which tips were smoothed depended on the window.
     QFont tipFont(QStringLiteral("Times New Roman"));
     tipFont.setPointSize(10);
+    tipFont.setStyleStrategy(QFont::NoAntialias);
     QToolTip::setFont(tipFont);
     QPalette tips = QToolTip::palette();
     tips.setColor(QPalette::ToolTipBase, QColor(0, 255, 255));

@@ -1,12 +1,15 @@
 #include "support/MainWindowHarness.h"
 #include "support/PictureFiles.h"
 
+#include "controls/WindowHelpers.h"
 #include "settings/TavoMessagesTexts.h"
 
 #include <QLayout>
 #include <QMenuBar>
+#include <QSet>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -479,6 +482,43 @@ TEST_F(MainWindow, ARefusedShowWriteOnClosingKeepsTheProgramRunning) {
     EXPECT_TRUE(window->Modified());
     ASSERT_FALSE(messages.systemBoxes.empty());
     EXPECT_TRUE(messages.systemBoxes.back().text.contains(QStringLiteral("SettingsWriteError")));
+}
+
+} // namespace
+
+namespace {
+
+// The colours a tip's text is drawn in, inside its frame.
+QSet<QRgb> TipTextColours(const QString& text, QWidget* over) {
+    QToolTip::showText(over->mapToGlobal(QPoint(2, 2)), text, over);
+    QSet<QRgb> colours;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->inherits("QTipLabel") && w->isVisible()) {
+            const QImage shot = w->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            for (int y = 3; y < shot.height() - 3; ++y)
+                for (int x = 3; x < shot.width() - 3; ++x)
+                    colours.insert(shot.pixel(x, y) & 0xFFFFFF);
+        }
+    QToolTip::hideText();
+    return colours;
+}
+
+// Every hint is the same Times New Roman, navy on aqua, in either language and whichever window
+// it belongs to: drawn in those two colours only, not smoothed (smoothed at this size, the serif
+// face's Cyrillic reads as a sans).
+TEST_F(MainWindow, EveryHintIsDrawnInItsTwoColours) {
+    const auto window = open(ini());
+    window->show();
+    const QSet<QRgb> twoColours{qRgb(0, 255, 255) & 0xFFFFFF, qRgb(0, 0, 128) & 0xFFFFFF};
+    for (const int language : {0, 1}) {
+        TavoLanguage::setLanguageIndex(std::uint8_t(language));
+        SCOPED_TRACE(language);
+        TfrmRWarn warning(3, true, 14, settings, *file);
+        warning.show();
+        EXPECT_EQ(TipTextColours(warning.lblShow()->toolTip(), warning.lblShow()), twoColours);
+        EXPECT_EQ(TipTextColours(TavoUnit::HintText(Lang(uData::txtSelectTextHint)), lblText(*window)),
+                  twoColours);
+    }
 }
 
 } // namespace

@@ -9,6 +9,10 @@
 #include <cstdint>
 #include <optional>
 
+// What the command line writes where the settings file has no JPG_Quality or PNG_Level key.
+inline constexpr std::uint8_t kCommandLineJpegQuality = 90;
+inline constexpr std::uint8_t kCommandLinePngLevel = 6;
+
 // The command line of ornalis-title, parsed: what to compose and where to write it. Anything not
 // given comes from the program's settings file.
 struct tTitleJob {

@@ -67,7 +67,14 @@ int main(int argc, char** argv) {
     file.LoadSettings(settings, 1);
     file.LoadImageParams(settings);
 
+    // The window shows its parameters before they are used; the command line shows nothing, so
+    // where the file has no such key it takes a photograph's usual quality and zlib's usual
+    // level rather than the window's first values (quality 10, no compression).
     tImageParams params = settings.ImageParams;
+    if (!file.HasKey("Image Params", "JPG_Quality"))
+        params.JPG_Quality = kCommandLineJpegQuality;
+    if (!file.HasKey("Image Params", "PNG_Level"))
+        params.PNG_Level = kCommandLinePngLevel;
     if (job.quality)
         params.JPG_Quality = static_cast<std::uint8_t>(*job.quality);
     if (job.pngLevel)

@@ -91,6 +91,10 @@ void tSettingsFile::LoadImageParams(tProgramSettings& s) const {
     readSection(ini, kImageParams, s);
 }
 
+bool tSettingsFile::HasKey(const char* section, const char* key) const {
+    return read().value(section, key).has_value();
+}
+
 void tSettingsFile::SaveLanguageSetting(const tProgramSettings& s) const {
     write(s, kParameters, {"Language"});
 }

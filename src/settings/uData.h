@@ -42,6 +42,8 @@ public:
     // (codePageClass 1); the file itself is not corrected.
     void LoadSettings(tProgramSettings& settings, std::uint8_t codePageClass) const;
     void LoadImageParams(tProgramSettings& settings) const;
+    // Whether the file has this key in this section, whatever its value.
+    bool HasKey(const char* section, const char* key) const;
     // The Language key alone, by the same rule: the splash window asks before anything else is
     // read, and a second copy reads nothing more.
     bool LoadLanguageSetting(std::uint8_t codePageClass) const;

@@ -421,3 +421,33 @@ TEST_F(TitleTool, ADanglingLinkAsTheOutputIsAnExistingNameNotAWayElsewhere) {
 }
 
 } // namespace
+
+namespace {
+
+// Without a JPG_Quality or PNG_Level key the command line writes at quality 90 and level 6, not
+// at the window's first values; a key in the file wins over that default.
+TEST_F(TitleTool, WithoutTheKeysJpegsAreQuality90AndPngsLevel6) {
+    folder.write(QStringLiteral("empty.ini"), "");
+    folder.write(QStringLiteral("low.ini"), "[Image Params]\nJPG_Quality=10\nPNG_Level=0\n");
+    const auto titled = [&](const char* settings, const char* output, QStringList more = {}) {
+        more << QStringLiteral("--settings") << folder.path(QString::fromLatin1(settings))
+             << QStringLiteral("--force") << QStringLiteral("-t") << QStringLiteral("Sea")
+             << QStringLiteral("-o") << QString::fromLatin1(output) << QStringLiteral("sea.png");
+        const Result r = run(more);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        return folder.read(QString::fromLatin1(output));
+    };
+    const QByteArray jpeg = titled("empty.ini", "plain.jpg");
+    const QByteArray png = titled("empty.ini", "plain.png");
+    ASSERT_FALSE(jpeg.isEmpty());
+    ASSERT_FALSE(png.isEmpty());
+    EXPECT_EQ(jpeg, titled("empty.ini", "q90.jpg", {QStringLiteral("--quality"), QStringLiteral("90")}));
+    EXPECT_EQ(png, titled("empty.ini", "l6.png", {QStringLiteral("--png-level"), QStringLiteral("6")}));
+    EXPECT_NE(jpeg, titled("empty.ini", "q10.jpg", {QStringLiteral("--quality"), QStringLiteral("10")}));
+    EXPECT_NE(png, titled("empty.ini", "l0.png", {QStringLiteral("--png-level"), QStringLiteral("0")}));
+    // The file's own keys, as low as they are, are what is used.
+    EXPECT_EQ(titled("low.ini", "low.jpg"), folder.read(QStringLiteral("q10.jpg")));
+    EXPECT_EQ(titled("low.ini", "low.png"), folder.read(QStringLiteral("l0.png")));
+}
+
+} // namespace

@@ -112,7 +112,9 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     tTitleJobParse result;
     tTitleJob& job = result.job;
     QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    // As getopt has it: short options run together and take a value attached ("-j2", "-tSea"),
+    // long ones have two dashes ("--title=Sea"); "-title" is -t with the value "itle".
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const auto valued = [](const QStringList& names) {
         return QCommandLineOption(names, QString(), QStringLiteral("v"));
     };

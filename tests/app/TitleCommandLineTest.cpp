@@ -37,9 +37,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
     UsageCase{"BorderTooWide", {"--border", "128", "-o", "x.png", "a.jpg"}, "--border"},
     UsageCase{"QualityTooHigh", {"--quality", "101", "-o", "x.jpg", "a.jpg"}, "--quality"},
     UsageCase{"LevelNotANumber", {"--png-level", "max", "-o", "x.png", "a.jpg"}, "--png-level"},
-    UsageCase{"UnknownOption", {"--colour", "red", "-o", "x.png", "a.jpg"}, "colour"}
+    UsageCase{"UnknownOption", {"--colour", "red", "-o", "x.png", "a.jpg"}, "colour"},
+    UsageCase{"LongOptionWithOneDash", {"-quality=5", "-o", "x.png", "a.jpg"}, "unknown option"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
+
+// Options written as getopt users write them: a short option's value attached to it, short flags
+// run together, a long option's value after "=", and "--" before an input that starts with "-".
+TEST(TitleCommandLine, TakesOptionsTheGnuWay) {
+    const struct {
+        QStringList args;
+        QString title, output;
+        std::optional<int> jobs;
+        QStringList inputs;
+    } cases[] = {
+        {{"-j2", "-tSea", "-oout.png", "a.jpg"}, "Sea", "out.png", 2, {"a.jpg"}},
+        {{"-hj2"}, {}, {}, {}, {}}, // -h then -j2: the help, whatever follows
+        {{"--title=Sea = sky", "--output=out.png", "--jobs=3", "a.jpg"},
+         "Sea = sky",
+         "out.png",
+         3,
+         {"a.jpg"}},
+        {{"-t", "-x", "-o", "out.png", "--", "-a.jpg"}, "-x", "out.png", {}, {"-a.jpg"}},
+        {{"-title", "-o", "out.png", "a.jpg"}, "itle", "out.png", {}, {"a.jpg"}},
+    };
+    for (const auto& c : cases) {
+        const tTitleJobParse result = parse(c.args);
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+        if (c.inputs.isEmpty()) {
+            EXPECT_TRUE(result.job.help);
+            continue;
+        }
+        EXPECT_EQ(result.job.title, c.title);
+        EXPECT_EQ(result.job.output, c.output);
+        EXPECT_EQ(result.job.jobs, c.jobs);
+        EXPECT_EQ(result.job.inputs, c.inputs);
+    }
+}
 
 TEST(TitleCommandLine, ReadsEveryChoice) {
     const tTitleJobParse r =
@@ -66,8 +101,8 @@ TEST(TitleCommandLine, ReadsEveryChoice) {
     EXPECT_EQ(s.Name, QStringLiteral("DejaVu Sans"));
     EXPECT_EQ(s.Size, 20);
     EXPECT_EQ(s.Style, (tFontStyle{true, true, false, true})); // added to the settings' italic
-    EXPECT_EQ(s.Color, 0xFF8000);                                         // #0080FF with red in the low byte
-    EXPECT_EQ(s.Background, 0x800000);                                    // navy
+    EXPECT_EQ(s.Color, 0xFF8000);                              // #0080FF with red in the low byte
+    EXPECT_EQ(s.Background, 0x800000);                         // navy
     EXPECT_EQ(s.BorderColor, 0x00FF00);
     EXPECT_EQ(s.BorderSize, 0);
     EXPECT_EQ(s.Location, 0);

@@ -101,6 +101,9 @@ void tSaveCommand::SaveClick() {
     // A name that was free when the dialog closed is not replaced if a file appears there while
     // the picture is written: the question comes first, as in the dialog.
     tReplace replace = saveDialog_->replaceAgreed() ? tReplace::Allowed : tReplace::Never;
+    // What is written; a change made while it is written (a language switch renames the prompt)
+    // leaves the window changed after the save.
+    const QString writtenTitle = document.title();
     for (;;) {
         TavoUnit::TimingHook::Begin("save");
         try {
@@ -138,5 +141,6 @@ void tSaveCommand::SaveClick() {
     if (params.Original &&
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
         context_.messages.ShowSysErrorBox(errno, tMsgKind::Information);
-    host_.setModified(false);
+    if (document.title() == writtenTitle)
+        host_.setModified(false);
 }

@@ -42,6 +42,8 @@ template <class Work> void RunWhileEventsTurn(Work&& work) {
     }
     // The quit is queued, so it cannot be missed when the work ends before the loop starts.
     // The loop also ends when the application is told to quit; the join then waits for the work.
+    // A box opened meanwhile (a refusal) runs a loop of its own above this one: the operation
+    // ends once the box is closed.
     loop.exec();
     worker->join();
 }

@@ -542,10 +542,12 @@ TEST_F(Saving, WhatChangesWhileAFileIsWrittenStaysOutOfIt) {
     EXPECT_EQ(held.letGo(), 1);
     EXPECT_EQ(folder.read(QStringLiteral("before.jpg")), titleToolOutput(QStringLiteral("tool.jpg")));
     EXPECT_EQ(window->document().title(), QStringLiteral("Changed meanwhile"));
+    EXPECT_TRUE(window->Modified()); // the change is not in the file
 
     saveAs(2, folder.path(QStringLiteral("after.jpg")));
     window->SaveClick();
     EXPECT_EQ(held.letGo(), 2);
+    EXPECT_FALSE(window->Modified());
     EXPECT_TRUE(folder.read(QStringLiteral("after.jpg")).startsWith("\xFF\xD8"));
     EXPECT_NE(folder.read(QStringLiteral("after.jpg")), folder.read(QStringLiteral("before.jpg")));
     window->action("mnEnglish")->trigger();

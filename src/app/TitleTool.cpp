@@ -68,9 +68,9 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
 
 } // namespace
 
-void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                       const tTitleSettings& settings, const QString& title, const tImageParams& params,
-                       const tPictureTitling& titling, tReplace replace) {
+tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
+                               const tTitleSettings& settings, const QString& title,
+                               const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
     std::unique_ptr<PictureSource> source = PictureSource::open(input);
     // The same document the window saves from, composed for this picture's size.
     tTitleSettings look =
@@ -85,6 +85,7 @@ void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t
     tDecodedRows picture(std::move(source),
                          RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
     SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
+    return composition.layout;
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -123,8 +124,15 @@ QString canonical(const QString& path) {
 
 namespace {
 
+// A report on one file: the file named once, then what became of it and, where known, why.
+// The program's name goes before each line as it is printed.
+QString FileLine(const QString& file, const QString& what, const QString& reason = {}) {
+    return reason.isEmpty() ? QStringLiteral("%1: %2").arg(file, what)
+                            : QStringLiteral("%1: %2: %3").arg(file, what, reason);
+}
+
 QString ExistsLine(const QString& target) {
-    return QStringLiteral("Exists: %1 (use --force to replace it)").arg(target);
+    return FileLine(target, QStringLiteral("Exists (use --force to replace it)"));
 }
 
 // What became of one input: its report lines and whether it failed.
@@ -143,26 +151,35 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
         return outcome;
     };
     try {
+        tTitleLayout layout;
         try {
-            ComposeTitledFile(input, target, saveType, settings, job.title, params,
-                              {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata},
-                              job.force ? tReplace::Allowed : tReplace::Never);
+            layout = ComposeTitledFile(
+                input, target, saveType, settings, job.title, params,
+                {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata},
+                job.force ? tReplace::Allowed : tReplace::Never);
         } catch (const CanvasTooLarge& e) {
-            return fail(
-                QStringLiteral("%1: %2").arg(QFileInfo(input).fileName(), QString::fromUtf8(e.what())));
-        } catch (const NotAPicture&) {
-            return fail(QStringLiteral("Load failed: %1").arg(QFileInfo(input).fileName()));
+            return fail(FileLine(input, QString::fromUtf8(e.what())));
+        } catch (const NotAPicture& e) {
+            return fail(FileLine(input, QStringLiteral("Load failed"), QString::fromUtf8(e.what())));
         } catch (const PictureReadError& e) {
-            return fail(QStringLiteral("Read failed: %1").arg(QString::fromUtf8(e.what())));
+            return fail(FileLine(input, QStringLiteral("Read failed"), e.reason()));
         } catch (const TargetTaken&) { // written there by someone else while this one was made
             return fail(ExistsLine(target));
+        } catch (const PictureWriteError& e) {
+            return fail(FileLine(target, QStringLiteral("Write failed"), e.reason()));
         } catch (const std::exception& e) {
-            return fail(QStringLiteral("Write failed: %1: %2").arg(target, QString::fromUtf8(e.what())));
+            return fail(FileLine(target, QStringLiteral("Write failed"), QString::fromUtf8(e.what())));
         }
+        // The window shows a title that runs past the picture's edges; here nobody sees it.
+        if (!job.quiet && layout.titleWidth > layout.strip.width())
+            outcome.lines << FileLine(input, QStringLiteral("Title cut"),
+                                      QStringLiteral("%1 pixels wide on a picture %2 wide")
+                                          .arg(layout.titleWidth)
+                                          .arg(layout.strip.width()));
         if (job.keepDate || params.Original) {
             const auto stamp = TavoUnit::FileAgeOf(input);
             if (!stamp || !TavoUnit::SetFileDateOf(target, *stamp))
-                outcome.lines << QStringLiteral("Date not set: %1").arg(target);
+                outcome.lines << FileLine(target, QStringLiteral("Date not set"));
         }
         return outcome;
     } catch (...) { // not even a report could be made (out of memory): the file failed all the same
@@ -200,11 +217,11 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     const auto line = [&](const QString& text) {
         if (progress)
             std::fputs("\r\033[K", err);
-        std::fprintf(err, "%s\n", TavoUnit::OneLine(text).toLocal8Bit().constData());
+        std::fprintf(err, "ornalis-title: %s\n", TavoUnit::OneLine(text).toLocal8Bit().constData());
     };
 
     if (!job.outputDir.isEmpty() && !isFolder(job.outputDir)) {
-        line(QStringLiteral("No such folder: %1").arg(job.outputDir));
+        line(FileLine(job.outputDir, QStringLiteral("No such folder")));
         return 1;
     }
 
@@ -217,10 +234,10 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         const QString targetCanonical = canonical(target);
         targets[std::size_t(i)] = target;
         if (inputsCanonical.contains(targetCanonical))
-            refusals[std::size_t(i)] = QStringLiteral("Refused: %1 would replace an input").arg(target);
+            refusals[std::size_t(i)] = FileLine(target, QStringLiteral("Refused: it would replace an input"));
         else if (claimed.contains(targetCanonical))
             refusals[std::size_t(i)] =
-                QStringLiteral("Refused: %1 was already written from another input").arg(target);
+                FileLine(target, QStringLiteral("Refused: it was already written from another input"));
         else if (!job.force && exists(target))
             refusals[std::size_t(i)] = ExistsLine(target);
         else
@@ -286,6 +303,6 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     if (progress)
         std::fputs("\r\033[K", err);
     if (failed && count > 1)
-        std::fprintf(err, "%d of %lld files failed\n", failed, static_cast<long long>(count));
+        std::fprintf(err, "ornalis-title: %d of %lld files failed\n", failed, static_cast<long long>(count));
     return failed ? 1 : 0;
 }

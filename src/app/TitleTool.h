@@ -1,5 +1,7 @@
 #pragma once
 
+#include "title/TitleLayout.h"
+
 #include "app/TitleCommandLine.h"
 #include "picture/SavePicture.h"
 #include "settings/ImageParams.h"
@@ -32,8 +34,8 @@ struct tPictureTitling {
 
 // Composes one picture file into another, exactly as the program saves it. replace: whether a
 // file of the target's name may be replaced (Never: TargetTaken when the name was taken during
-// the work).
-void ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                       const tTitleSettings& settings, const QString& title, const tImageParams& params,
-                       const tPictureTitling& titling = {},
-                       TavoUnitGraphics::tReplace replace = TavoUnitGraphics::tReplace::Allowed);
+// the work). Returns the layout the file was made with.
+tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
+                               const tTitleSettings& settings, const QString& title,
+                               const tImageParams& params, const tPictureTitling& titling = {},
+                               TavoUnitGraphics::tReplace replace = TavoUnitGraphics::tReplace::Allowed);

@@ -17,16 +17,30 @@ public:
     explicit NotAPicture(const QString& why) : std::runtime_error(why.toStdString()) {}
 };
 
-// The file cannot be opened or read; this goes to the error log.
-class PictureReadError : public std::runtime_error {
+// An error about a file: what() says it whole ("Cannot write out.jpg: No space left on device"),
+// reason() only why ("No space left on device"), for a report that names the file itself.
+class FileError : public std::runtime_error {
 public:
-    explicit PictureReadError(const QString& why) : std::runtime_error(why.toStdString()) {}
+    explicit FileError(const QString& why) : std::runtime_error(why.toStdString()), reason_(why) {}
+    FileError(const char* action, const QString& path, const QString& why)
+        : std::runtime_error(QStringLiteral("%1 %2: %3").arg(QLatin1String(action), path, why).toStdString()),
+          reason_(why) {}
+    const QString& reason() const { return reason_; }
+
+private:
+    QString reason_;
+};
+
+// The file cannot be opened or read; this goes to the error log.
+class PictureReadError : public FileError {
+public:
+    using FileError::FileError;
 };
 
 // A picture could not be written.
-class PictureWriteError : public std::runtime_error {
+class PictureWriteError : public FileError {
 public:
-    explicit PictureWriteError(const QString& why) : std::runtime_error(why.toStdString()) {}
+    using FileError::FileError;
 };
 
 // A save that may not replace a file found its name taken when the file was ready: another
@@ -34,7 +48,7 @@ public:
 class TargetTaken : public PictureWriteError {
 public:
     explicit TargetTaken(const QString& target)
-        : PictureWriteError(QStringLiteral("%1 exists").arg(target)) {}
+        : PictureWriteError("Cannot write", target, QStringLiteral("it exists")) {}
 };
 
 // Why a write to `out` failed: the device's own text, or else the system's for `error` (pass

@@ -104,36 +104,34 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     const tPictureFormat byName = FormatOfExtension(path);
     const bool noExtension = QFileInfo(path).suffix().isEmpty();
     if (byName == tPictureFormat::Unknown && !noExtension)
-        throw NotAPicture(QStringLiteral("unknown extension: %1").arg(QFileInfo(path).fileName()));
+        throw NotAPicture(QStringLiteral("unknown extension .%1").arg(QFileInfo(path).suffix()));
 
     // Only a regular file is opened at all: a named pipe would block the open until a writer
     // came, a device like /dev/zero would never end. The name goes to the system as it came
     // (NativeName.h), so also a name that is no UTF-8 opens.
     const QByteArray native = TavoUnit::EncodeNativeName(path);
-    const QString shown = QFileInfo(path).fileName();
     qint64 fileSize = 0;
     if (const auto info = TavoUnit::StatNative(path)) {
         fileSize = info->st_size;
         if (S_ISDIR(info->st_mode))
-            throw PictureReadError(QStringLiteral("Cannot read %1: it is a folder").arg(path));
+            throw PictureReadError("Cannot read", path, QStringLiteral("it is a folder"));
         if (!S_ISREG(info->st_mode))
-            throw NotAPicture(QStringLiteral("not a regular file: %1").arg(shown));
+            throw NotAPicture(QStringLiteral("not a regular file"));
         if (info->st_size > kMaxFileBytes)
-            throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
+            throw NotAPicture(QStringLiteral("too large for a picture"));
     }
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
-        throw PictureReadError(
-            QStringLiteral("Cannot open %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+        throw PictureReadError("Cannot open", path, QString::fromLocal8Bit(std::strerror(errno)));
     auto file = std::make_unique<QFile>();
     if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw PictureReadError(QStringLiteral("Cannot open %1: %2").arg(path, file->errorString()));
+        throw PictureReadError("Cannot open", path, file->errorString());
     }
     const auto readOrThrow = [&](qint64 most) {
         QByteArray bytes = file->read(most);
         if (file->error() != QFileDevice::NoError)
-            throw PictureReadError(QStringLiteral("Cannot read %1: %2").arg(path, file->errorString()));
+            throw PictureReadError("Cannot read", path, file->errorString());
         return bytes;
     };
     // A file named .jpg that is really a PNG (and so on) opens all the same.
@@ -156,10 +154,10 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
             data += part;
         }
     } catch (const std::bad_alloc&) {
-        throw PictureReadError(QStringLiteral("Cannot read %1: not enough memory").arg(path));
+        throw PictureReadError("Cannot read", path, QStringLiteral("not enough memory"));
     }
     if (data.size() > kMaxFileBytes)
-        throw NotAPicture(QStringLiteral("too large for a picture: %1").arg(shown));
+        throw NotAPicture(QStringLiteral("too large for a picture"));
     return fromData(data, format);
 }
 

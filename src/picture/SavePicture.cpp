@@ -104,8 +104,7 @@ void PutInPlace(int dir, const QByteArray& temporary, const QByteArray& name, co
     ::unlinkat(dir, temporary.constData(), 0);
     if (replace == tReplace::Never && error == EEXIST)
         throw TargetTaken(target);
-    throw PictureWriteError(
-        QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(error))));
+    throw PictureWriteError("Cannot write", target, QString::fromLocal8Bit(std::strerror(error)));
 }
 
 // The picture written whole under a temporary name of our own in the target's folder (reached
@@ -119,8 +118,7 @@ void SaveThroughFolder(const QString& target, const tFileWriter& write, tReplace
     const QByteArray name = native.mid(slash + 1);
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        throw PictureWriteError(
-            QStringLiteral("Cannot write %1: %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        throw PictureWriteError("Cannot write", target, QString::fromLocal8Bit(std::strerror(errno)));
     struct CloseDir {
         int fd;
         ~CloseDir() { ::close(fd); }
@@ -143,10 +141,10 @@ void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, t
     QSaveFile file(target);
     file.setDirectWriteFallback(false);
     if (!file.open(QIODevice::WriteOnly))
-        throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+        throw PictureWriteError("Cannot write", target, file.errorString());
     write(file); // on a throw the temporary file goes away
     if (!file.commit())
-        throw PictureWriteError(QStringLiteral("Cannot write %1: %2").arg(target, file.errorString()));
+        throw PictureWriteError("Cannot write", target, file.errorString());
 }
 
 void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,

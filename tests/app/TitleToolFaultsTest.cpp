@@ -175,8 +175,8 @@ protected:
                  QStringLiteral("-d"), out, QStringLiteral("big.bmp"), QStringLiteral("small.bmp")},
                 inChild);
         EXPECT_EQ(r.code, 1) << r.err.toStdString(); // failed, not killed by a signal
-        EXPECT_TRUE(
-            r.err.startsWith(QStringLiteral("Write failed: %1: %2\n").arg(oldBig, QLatin1String(reason))))
+        EXPECT_TRUE(r.err.startsWith(
+            QStringLiteral("ornalis-title: %1: Write failed: %2\n").arg(oldBig, QLatin1String(reason))))
             << r.err.toStdString();
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 2) << r.err.toStdString(); // the failure and the count
         QFile old(oldBig);
@@ -229,10 +229,13 @@ TEST_F(TitleToolFaults, NamesThatBreakNaiveCodeAreReadWrittenAndReportedOnOneLin
     EXPECT_EQ(r.code, 1);
     const QStringList lines = r.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), names.size() + 1) << r.err.toStdString();
-    EXPECT_EQ(lines[3], QStringLiteral("Exists: out/new\\nline.jpg (use --force to replace it)"));
-    EXPECT_EQ(lines[4], QStringLiteral("Exists: out/tab\\tand\\backslash.jpg (use --force to replace it)"));
-    EXPECT_EQ(lines[5], QStringLiteral("Exists: out/Привет.jpg (use --force to replace it)"));
-    EXPECT_EQ(lines[6], QStringLiteral("6 of 6 files failed"));
+    EXPECT_EQ(lines[3],
+              QStringLiteral("ornalis-title: out/new\\nline.jpg: Exists (use --force to replace it)"));
+    EXPECT_EQ(
+        lines[4],
+        QStringLiteral("ornalis-title: out/tab\\tand\\backslash.jpg: Exists (use --force to replace it)"));
+    EXPECT_EQ(lines[5], QStringLiteral("ornalis-title: out/Привет.jpg: Exists (use --force to replace it)"));
+    EXPECT_EQ(lines[6], QStringLiteral("ornalis-title: 6 of 6 files failed"));
 }
 
 TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
@@ -283,7 +286,7 @@ TEST_F(TitleToolFaults, ANameThatIsNoUtf8IsReadWrittenAndReportedByItsBytes) {
 
     r = runRaw({"-d", "out", "--"}); // it exists now: refused, and named by its bytes
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("Exists: out/caf\\xe9.jpg (use --force to replace it)\n"));
+    EXPECT_EQ(r.err, QStringLiteral("ornalis-title: out/caf\\xe9.jpg: Exists (use --force to replace it)\n"));
 
     // The temporary folder's own clean-up cannot name these either.
     ::unlink((dir + "/out/caf\xe9.jpg").constData());
@@ -312,7 +315,8 @@ TEST_F(TitleToolFaults, TwoRunsWritingOneNameNeverBothSucceed) {
     const int winner = codes[0] == 0 ? 0 : 1;
     ASSERT_EQ(codes[std::size_t(winner)], 0) << errors.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(codes[std::size_t(1 - winner)], 1);
-    EXPECT_EQ(errors[1 - winner], QStringLiteral("Exists: same.png (use --force to replace it)\n"));
+    EXPECT_EQ(errors[1 - winner],
+              QStringLiteral("ornalis-title: same.png: Exists (use --force to replace it)\n"));
     EXPECT_EQ(entries(folder.path()), (QStringList{QStringLiteral("ornalis.ini"), QStringLiteral("same.png"),
                                                    QStringLiteral("wide.png")}));
     EXPECT_FALSE(LoadPicture(folder.path(QStringLiteral("same.png"))).isNull());

@@ -92,7 +92,8 @@ TEST_F(TitleTool, ManyFilesOneBadOneGood) {
                           QStringLiteral("out"), QStringLiteral("sea.png"), QStringLiteral("broken.jpg"),
                           QStringLiteral("flat.bmp"), QStringLiteral("missing.png")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: broken.jpg\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ornalis-title: broken.jpg: Load failed: JPEG: ")))
+        << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("missing.png"))) << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/sea.gif"))));
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/flat.gif"))));
@@ -183,8 +184,10 @@ TEST_F(TitleTool, SpecialFilesFailAtOnce) {
     const Result r = run({QStringLiteral("-d"), QStringLiteral("out"), QStringLiteral("x.png"),
                           QStringLiteral("zero"), QStringLiteral("/dev/zero"), QStringLiteral("sea.png")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: x.png\n"))) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("Load failed: zero\n"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ornalis-title: x.png: Load failed: not a regular file\n")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ornalis-title: zero: Load failed: not a regular file\n")))
+        << r.err.toStdString();
     EXPECT_TRUE(QFileInfo::exists(folder.path(QStringLiteral("out/sea.jpg")))); // the batch went on
 }
 
@@ -213,12 +216,24 @@ TEST_F(TitleTool, ManyFilesAtOnceReportInTheInputsOrderAndWriteTheSameFiles) {
             inputs);
     EXPECT_EQ(serial.code, 1);
     EXPECT_EQ(parallel.code, 1);
-    // The same lines in the same order: the inputs' order.
-    const QStringList expected{QStringLiteral("Load failed: in1.jpg"), QStringLiteral("Load failed: in4.jpg"),
-                               QStringLiteral("Load failed: in7.jpg"), QStringLiteral("3 of 9 files failed")};
-    EXPECT_EQ(serial.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected) << serial.err.toStdString();
-    EXPECT_EQ(parallel.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts), expected)
-        << parallel.err.toStdString();
+    // The same lines in the same order: the inputs' order (up to the reasons). "Batch" is wider
+    // than the 40-pixel pictures: each written one says so.
+    const QStringList expected{QStringLiteral("ornalis-title: in0.png: Title cut"),
+                               QStringLiteral("ornalis-title: in1.jpg: Load failed"),
+                               QStringLiteral("ornalis-title: in2.png: Title cut"),
+                               QStringLiteral("ornalis-title: in4.jpg: Load failed"),
+                               QStringLiteral("ornalis-title: in6.png: Title cut"),
+                               QStringLiteral("ornalis-title: in7.jpg: Load failed"),
+                               QStringLiteral("ornalis-title: in8.png: Title cut"),
+                               QStringLiteral("ornalis-title: 3 of 9 files failed")};
+    const auto withoutReasons = [](const QString& err) {
+        QStringList lines;
+        for (const QString& line : err.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            lines << line.section(QStringLiteral(": "), 0, 2);
+        return lines;
+    };
+    EXPECT_EQ(withoutReasons(serial.err), expected) << serial.err.toStdString();
+    EXPECT_EQ(withoutReasons(parallel.err), expected) << parallel.err.toStdString();
     for (int i = 0; i < 9; i += 1) {
         if (i % 3 == 1)
             continue;
@@ -392,7 +407,7 @@ TEST_F(TitleTool, ACanvasOverTheTypesLimitIsRefusedInOneLine) {
     const Result refused = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
                                 QStringLiteral("wide.jpg"), QStringLiteral("wide.png")});
     EXPECT_EQ(refused.code, 1);
-    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("wide.png: Too large: 65654 x ")) &&
+    EXPECT_TRUE(refused.err.startsWith(QStringLiteral("ornalis-title: wide.png: Too large: 65654 x ")) &&
                 refused.err.trimmed().endsWith(QStringLiteral(" pixels exceeds JPEG's 65500")) &&
                 refused.err.count(QLatin1Char('\n')) == 1)
         << refused.err.toStdString();
@@ -415,7 +430,7 @@ TEST_F(TitleTool, ADanglingLinkAsTheOutputIsAnExistingNameNotAWayElsewhere) {
     const Result r = run({QStringLiteral("-t"), QStringLiteral("x"), QStringLiteral("-o"),
                           QStringLiteral("link.jpg"), QStringLiteral("sea.png")});
     EXPECT_EQ(r.code, 1);
-    EXPECT_EQ(r.err, QStringLiteral("Exists: link.jpg (use --force to replace it)\n"));
+    EXPECT_EQ(r.err, QStringLiteral("ornalis-title: link.jpg: Exists (use --force to replace it)\n"));
     EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "written through the link";
     EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("link.jpg"))).isSymLink());
 }
@@ -448,6 +463,51 @@ TEST_F(TitleTool, WithoutTheKeysJpegsAreQuality90AndPngsLevel6) {
     // The file's own keys, as low as they are, are what is used.
     EXPECT_EQ(titled("low.ini", "low.jpg"), folder.read(QStringLiteral("q10.jpg")));
     EXPECT_EQ(titled("low.ini", "low.png"), folder.read(QStringLiteral("l0.png")));
+}
+
+} // namespace
+
+namespace {
+
+// Each report line starts with the program's name, names its file once and gives the reason
+// once; a title wider than its picture is reported too, unless --quiet.
+TEST_F(TitleTool, ReportsNameTheProgramTheFileAndTheReasonOnce) {
+    folder.write(QStringLiteral("text.jpg"), "hello\n");
+    const struct {
+        QStringList args;
+        int code;
+        QString err;
+    } cases[] = {
+        {{"-t", "x", "-o", "a.jpg", "text.jpg"},
+         1,
+         "ornalis-title: text.jpg: Load failed: JPEG: Not a JPEG file: starts with 0x68 0x65\n"},
+        {{"-t", "x", "-o", "b.jpg", "gone.png"},
+         1,
+         "ornalis-title: gone.png: Read failed: No such file or directory\n"},
+        {{"-t", "x", "-o", "/proc/c.jpg", "sea.png"},
+         1,
+         "ornalis-title: /proc/c.jpg: Write failed: No such file or directory\n"},
+        {{"-t", "x", "-d", "nowhere", "sea.png"}, 1, "ornalis-title: nowhere: No such folder\n"},
+        {{"-t", "A title far wider than the picture", "-o", "d.jpg", "sea.png"},
+         0,
+         "ornalis-title: sea.png: Title cut: %1 pixels wide on a picture 120 wide\n"},
+        {{"--quiet", "-t", "A title far wider than the picture", "-o", "e.jpg", "sea.png"}, 0, ""},
+        {{"-t", "Sea", "-o", "f.jpg", "sea.png"}, 0, ""},
+    };
+    for (const auto& c : cases) {
+        const Result r = run(c.args);
+        SCOPED_TRACE(c.args.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(r.code, c.code);
+        if (c.err.contains(QStringLiteral("%1"))) {
+            // The title's width depends on the font; the line is whole around it.
+            const QString width =
+                r.err.section(QStringLiteral("Title cut: "), 1).section(QLatin1Char(' '), 0, 0);
+            EXPECT_GT(width.toInt(), 120) << r.err.toStdString();
+            EXPECT_EQ(r.err, c.err.arg(width));
+        } else {
+            EXPECT_EQ(r.err, c.err);
+        }
+    }
 }
 
 } // namespace

@@ -66,10 +66,12 @@ QString TitleCommandLineHelp() {
     return QStringLiteral(
         "Usage: ornalis-title [OPTIONS] INPUT...\n"
         "Puts a one-line title and a border on pictures (GIF, JPEG, BMP, PNG), as Ornalis does.\n"
-        "Everything not given here comes from Ornalis' settings file.\n"
+        "Everything not given here comes from Ornalis' settings file. An INPUT of - is read\n"
+        "from standard input (with --output).\n"
         "\n"
         "  -o, --output FILE       the file to write (one input only); the type's extension\n"
-        "                          replaces FILE's: --type jpeg -o a.png writes a.jpg\n"
+        "                          replaces FILE's: --type jpeg -o a.png writes a.jpg;\n"
+        "                          - writes standard output (then --type is needed)\n"
         "  -d, --output-dir DIR    write each picture into DIR, named after its input\n"
         "  -t, --title TEXT        the title; placeholders are filled in for each picture:\n"
         "                          {name} the file's name, {stem} without its extension,\n"
@@ -180,6 +182,14 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
         return fail(QStringLiteral("give either --output FILE or --output-dir DIR"));
     if (parser.isSet(output) && job.inputs.size() != 1)
         return fail(QStringLiteral("--output takes exactly one input; use --output-dir for several"));
+    // "-": the picture from standard input, the file to standard output.
+    if (job.inputs.contains(kStandardStream) && !parser.isSet(output))
+        return fail(QStringLiteral("standard input (-) needs --output"));
+    if (job.output == kStandardStream && !parser.isSet(type))
+        return fail(QStringLiteral("standard output (-o -) needs --type"));
+    if (parser.isSet(output) && job.output != kStandardStream &&
+        (job.output.endsWith(QLatin1Char('/')) || QFileInfo(job.output).isDir()))
+        return fail(QStringLiteral("--output %1 is a folder; use --output-dir").arg(job.output));
     if (parser.isSet(above) && parser.isSet(below))
         return fail(QStringLiteral("--above and --below exclude each other"));
     if (parser.isSet(above))

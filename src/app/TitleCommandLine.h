@@ -9,6 +9,9 @@
 #include <cstdint>
 #include <optional>
 
+// The name that stands for standard input (as an input) and standard output (as --output).
+inline const QString kStandardStream = QStringLiteral("-");
+
 // What the command line writes where the settings file has no JPG_Quality or PNG_Level key.
 inline constexpr std::uint8_t kCommandLineJpegQuality = 90;
 inline constexpr std::uint8_t kCommandLinePngLevel = 6;

@@ -1,5 +1,7 @@
 #include "app/TitleTool.h"
 
+#include "app/StandardStreams.h"
+
 #include "common/FileDate.h"
 #include "common/NativeName.h"
 #include "common/OneLine.h"
@@ -8,6 +10,7 @@
 #include "picture/DecodedRows.h"
 #include "picture/Exif.h"
 #include "picture/PictureErrors.h"
+#include "picture/PictureFormat.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"
@@ -17,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryFile>
 
 #include <QElapsedTimer>
 
@@ -42,15 +46,16 @@ QDateTime ModifiedAt(const QString& path) {
 }
 
 tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
+    const bool piped = input == kStandardStream; // no name, no file date
     const QFileInfo file(input);
     const Exif::tFacts exif = Exif::ReadFacts(source.metadata().exif);
     tTitleFacts facts;
-    facts.name = file.fileName();
-    facts.stem = file.completeBaseName();
+    facts.name = piped ? QString() : file.fileName();
+    facts.stem = piped ? QString() : file.completeBaseName();
     facts.width = source.size().width();
     facts.height = source.size().height();
     facts.captureDate = ExifDateTime(exif.dateTimeOriginal);
-    facts.fileDate = ModifiedAt(input);
+    facts.fileDate = piped ? QDateTime() : ModifiedAt(input);
     facts.make = exif.make;
     facts.model = exif.model;
     return facts;
@@ -71,7 +76,16 @@ tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
 tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                                const tTitleSettings& settings, const QString& title,
                                const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
-    std::unique_ptr<PictureSource> source = PictureSource::open(input);
+    std::unique_ptr<PictureSource> source;
+    if (input == kStandardStream) {
+        const QByteArray data = StandardStreams::ReadInput();
+        const tPictureFormat format = FormatOfSignature(data.left(64));
+        if (format == tPictureFormat::Unknown)
+            throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
+        source = PictureSource::fromData(data, format);
+    } else {
+        source = PictureSource::open(input);
+    }
     // The same document the window saves from, composed for this picture's size.
     tTitleSettings look =
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
@@ -84,13 +98,24 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
     // The picture is decoded on one core as the writer, on the others, takes its rows.
     tDecodedRows picture(std::move(source),
                          RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
-    SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
+    if (target == kStandardStream) {
+        // Written whole first: a BMP's rows go to their places, which a pipe cannot seek to.
+        QTemporaryFile file;
+        if (!file.open())
+            throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"), file.errorString());
+        WriteTitledPicture(picture, composition, saveType, params, file, keep);
+        StandardStreams::CopyToOutput(file);
+    } else {
+        SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
+    }
     return composition.layout;
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
     // The window's rule: the type's extension replaces the name's (holiday.png as JPEG is
     // holiday.jpg), so a file's name never tells another type than its data.
+    if (job.output == kStandardStream)
+        return kStandardStream;
     if (!job.output.isEmpty())
         return TargetPathFor(job.output, saveType);
     const QString name = QFileInfo(input).completeBaseName() + QString::fromLatin1(SaveExtensions[saveType]);
@@ -131,6 +156,14 @@ QString FileLine(const QString& file, const QString& what, const QString& reason
                             : QStringLiteral("%1: %2: %3").arg(file, what, reason);
 }
 
+QString InputName(const QString& input) {
+    return input == kStandardStream ? QStringLiteral("standard input") : input;
+}
+
+QString TargetName(const QString& target) {
+    return target == kStandardStream ? QStringLiteral("standard output") : target;
+}
+
 QString ExistsLine(const QString& target) {
     return FileLine(target, QStringLiteral("Exists (use --force to replace it)"));
 }
@@ -158,28 +191,30 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
                 {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata},
                 job.force ? tReplace::Allowed : tReplace::Never);
         } catch (const CanvasTooLarge& e) {
-            return fail(FileLine(input, QString::fromUtf8(e.what())));
+            return fail(FileLine(InputName(input), QString::fromUtf8(e.what())));
         } catch (const NotAPicture& e) {
-            return fail(FileLine(input, QStringLiteral("Load failed"), QString::fromUtf8(e.what())));
+            return fail(
+                FileLine(InputName(input), QStringLiteral("Load failed"), QString::fromUtf8(e.what())));
         } catch (const PictureReadError& e) {
-            return fail(FileLine(input, QStringLiteral("Read failed"), e.reason()));
+            return fail(FileLine(InputName(input), QStringLiteral("Read failed"), e.reason()));
         } catch (const TargetTaken&) { // written there by someone else while this one was made
             return fail(ExistsLine(target));
         } catch (const PictureWriteError& e) {
-            return fail(FileLine(target, QStringLiteral("Write failed"), e.reason()));
+            return fail(FileLine(TargetName(target), QStringLiteral("Write failed"), e.reason()));
         } catch (const std::exception& e) {
-            return fail(FileLine(target, QStringLiteral("Write failed"), QString::fromUtf8(e.what())));
+            return fail(
+                FileLine(TargetName(target), QStringLiteral("Write failed"), QString::fromUtf8(e.what())));
         }
         // The window shows a title that runs past the picture's edges; here nobody sees it.
         if (!job.quiet && layout.titleWidth > layout.strip.width())
-            outcome.lines << FileLine(input, QStringLiteral("Title cut"),
+            outcome.lines << FileLine(InputName(input), QStringLiteral("Title cut"),
                                       QStringLiteral("%1 pixels wide on a picture %2 wide")
                                           .arg(layout.titleWidth)
                                           .arg(layout.strip.width()));
         if (job.keepDate || params.Original) {
-            const auto stamp = TavoUnit::FileAgeOf(input);
-            if (!stamp || !TavoUnit::SetFileDateOf(target, *stamp))
-                outcome.lines << FileLine(target, QStringLiteral("Date not set"));
+            const auto stamp = input == kStandardStream ? std::nullopt : TavoUnit::FileAgeOf(input);
+            if (!stamp || target == kStandardStream || !TavoUnit::SetFileDateOf(target, *stamp))
+                outcome.lines << FileLine(TargetName(target), QStringLiteral("Date not set"));
         }
         return outcome;
     } catch (...) { // not even a report could be made (out of memory): the file failed all the same
@@ -211,7 +246,7 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     const auto perInput = std::size_t(count);
     QStringList inputsCanonical;
     for (const QString& input : job.inputs)
-        inputsCanonical << canonical(input);
+        inputsCanonical << (input == kStandardStream ? QString() : canonical(input));
 
     const bool progress = !job.quiet && count > 1 && ::isatty(::fileno(err));
     const auto line = [&](const QString& text) {
@@ -231,8 +266,10 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     QStringList claimed;
     for (qsizetype i = 0; i < count; ++i) {
         const QString target = OutputPathFor(job, job.inputs[i], saveType);
-        const QString targetCanonical = canonical(target);
         targets[std::size_t(i)] = target;
+        if (target == kStandardStream)
+            continue; // no file: nothing to replace or to claim
+        const QString targetCanonical = canonical(target);
         if (inputsCanonical.contains(targetCanonical))
             refusals[std::size_t(i)] = FileLine(target, QStringLiteral("Refused: it would replace an input"));
         else if (claimed.contains(targetCanonical))

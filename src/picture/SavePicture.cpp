@@ -157,20 +157,24 @@ void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, 
                        const tImageParams& params, const QString& target, const tPictureMetadata& keep,
                        tReplace replace) {
     CheckCanvas(composition.layout, saveType);
-    tComposedFeed rows(composition, &picture);
     SaveThroughTemporaryFile(
         target,
-        [&](QIODevice& out) {
-            try {
-                WritePictureRows(rows, saveType, params, out, keep);
-            } catch (...) {
-                rows.abandon();
-                rows.endWriting(); // the picture's own error, where it had one, is the one to tell
-                throw;
-            }
-            rows.endWriting(); // before the file takes the target's place
-        },
+        [&](QIODevice& out) { WriteTitledPicture(picture, composition, saveType, params, out, keep); },
         replace);
+}
+
+void WriteTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
+                        const tImageParams& params, QIODevice& out, const tPictureMetadata& keep) {
+    CheckCanvas(composition.layout, saveType);
+    tComposedFeed rows(composition, &picture);
+    try {
+        WritePictureRows(rows, saveType, params, out, keep);
+    } catch (...) {
+        rows.abandon();
+        rows.endWriting(); // the picture's own error, where it had one, is the one to tell
+        throw;
+    }
+    rows.endWriting(); // before the file takes the target's place
 }
 
 } // namespace TavoUnitGraphics

@@ -45,6 +45,11 @@ void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, 
                        const tImageParams& params, const QString& target, const tPictureMetadata& keep = {},
                        tReplace replace = tReplace::Allowed);
 
+// The same titled picture written into out, which must be able to seek (BMP rows go to their
+// place): what SaveTitledPicture writes into its temporary file.
+void WriteTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
+                        const tImageParams& params, QIODevice& out, const tPictureMetadata& keep = {});
+
 // What both are made of: write(file) writes the contents into a temporary file in the target's
 // folder, which becomes the target only once write has returned.
 using tFileWriter = std::function<void(QIODevice&)>;

@@ -38,6 +38,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
     UsageCase{"QualityTooHigh", {"--quality", "101", "-o", "x.jpg", "a.jpg"}, "--quality"},
     UsageCase{"LevelNotANumber", {"--png-level", "max", "-o", "x.png", "a.jpg"}, "--png-level"},
     UsageCase{"UnknownOption", {"--colour", "red", "-o", "x.png", "a.jpg"}, "colour"},
+    UsageCase{"StandardOutputWithoutType", {"-o", "-", "a.jpg"}, "needs --type"},
+    UsageCase{"StandardInputIntoAFolder", {"-d", "out", "-"}, "needs --output"},
+    UsageCase{"OutputEndingInASlash", {"--type", "jpeg", "-o", "out/", "a.jpg"}, "is a folder"},
+    UsageCase{"OutputThatIsAFolder", {"-o", "/tmp", "a.jpg"}, "is a folder"},
     UsageCase{"LongOptionWithOneDash", {"-quality=5", "-o", "x.png", "a.jpg"}, "unknown option"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on

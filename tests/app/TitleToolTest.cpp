@@ -511,3 +511,52 @@ TEST_F(TitleTool, ReportsNameTheProgramTheFileAndTheReasonOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// "-" pipes: the picture comes from standard input, the file goes to standard output, byte for
+// byte what a named file gets, and nothing else is on standard output.
+TEST_F(TitleTool, ReadsStandardInputAndWritesStandardOutput) {
+    const QByteArray photo = folder.read(QStringLiteral("sea.png"));
+    const auto piped = [&](const QStringList& args, const QByteArray& in, QByteArray* err = nullptr) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE),
+                      QStringList{QStringLiteral("--settings"), folder.path(QStringLiteral("ornalis.ini")),
+                                  QStringLiteral("-t"), QStringLiteral("Piped")} +
+                          args);
+        process.write(in);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(60000));
+        if (err)
+            *err = process.readAllStandardError();
+        EXPECT_EQ(process.exitCode(), 0);
+        return process.readAllStandardOutput();
+    };
+    for (const char* type : {"gif", "jpeg", "bmp", "png"}) {
+        SCOPED_TRACE(type);
+        const QString named = QStringLiteral("named.") + QString::fromLatin1(type);
+        const Result r = run({QStringLiteral("-t"), QStringLiteral("Piped"), QStringLiteral("--force"),
+                              QStringLiteral("--type"), QString::fromLatin1(type), QStringLiteral("-o"),
+                              named, QStringLiteral("sea.png")});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QByteArray file = folder.read(TargetPathFor(named, *SaveTypeOfName(QString::fromLatin1(type))));
+        ASSERT_FALSE(file.isEmpty());
+        QByteArray err;
+        EXPECT_EQ(piped({QStringLiteral("--type"), QString::fromLatin1(type), QStringLiteral("-o"),
+                         QStringLiteral("-"), QStringLiteral("-")},
+                        photo, &err),
+                  file);
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("-")))); // no file named "-"
+    }
+    // From standard input into a named file: the same file again, and nothing on standard output.
+    EXPECT_TRUE(piped({QStringLiteral("-o"), QStringLiteral("from-stdin.png"), QStringLiteral("-")}, photo)
+                    .isEmpty());
+    EXPECT_EQ(folder.read(QStringLiteral("from-stdin.png")), folder.read(QStringLiteral("named.png")));
+}
+
+} // namespace

@@ -115,6 +115,7 @@ void tOpenCommand::OpenClick(const QString& givenFile) {
         return;
     }
     restore.undo = nullptr;
+    lastOpenFile_ = path; // the open dialog starts next in this picture's folder, however it came
 
     host_.ShowTitlePrompt();
     document_.setPicture(std::move(picture), document_.sourcePath(), document_.sourceFileAge());

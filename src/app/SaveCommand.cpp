@@ -14,6 +14,8 @@
 #include "picture/ui/TavoImageParameters.h"
 #include "settings/TavoLanguage.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 using namespace TavoUnitGraphics;
@@ -79,6 +81,13 @@ void tSaveCommand::SaveClick() {
     if (host_.RefuseWhenBusy())
         return;
     saveDialog();
+    // The first save of a picture starts in the picture's own folder; later ones where the last
+    // one went.
+    if (document_.sourcePath() != folderOfSource_) {
+        folderOfSource_ = document_.sourcePath();
+        if (!folderOfSource_.isEmpty())
+            saveDialog_->setDirectory(QFileInfo(folderOfSource_).absolutePath());
+    }
     saveType_ = tSaveType(saveDialog_->filterIndex());
     const tSaveType offeredType = saveType_;
     if (saveDialog_->exec() != QDialog::Accepted) {

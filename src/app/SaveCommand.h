@@ -44,6 +44,7 @@ private:
     tProgramContext& context_;
     TSavePictureDialog* saveDialog_ = nullptr; // a child of the dialogs' parent
     QString folder_;                           // where the dialog was before it was made again
+    QString folderOfSource_;                   // the picture whose folder the dialog was last sent to
     std::unique_ptr<TavoImageParameters::tImageParamsPanel> imageParams_;
     TavoUnitGraphics::tSaveType saveType_ = TavoUnitGraphics::stJpeg;
     QString targetPath_;

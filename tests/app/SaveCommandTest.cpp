@@ -554,3 +554,36 @@ TEST_F(Saving, WhatChangesWhileAFileIsWrittenStaysOutOfIt) {
 }
 
 } // namespace
+
+namespace {
+
+// The open dialog starts in the folder of the picture opened last, however it was opened (a
+// dropped or given file too); the save dialog's first save of a picture starts in its folder.
+TEST_F(Saving, TheDialogsStartInThePicturesFolder) {
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("pics")));
+    const QString other = writePicture(folder, QStringLiteral("pics/lake.png"), TavoUnitGraphics::stPng);
+    const QString pics = QFileInfo(other).absolutePath();
+    window->setModified(false);
+    window->OpenClick(other); // as a dropped file comes
+    ASSERT_EQ(window->sourcePath(), QFileInfo(other).absoluteFilePath());
+
+    QString openedIn, savedIn;
+    window->openCommand().setOpenChooser({}); // the real dialog
+    answer([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w))
+            openedIn = dialog->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    window->OpenClick();
+    EXPECT_EQ(openedIn, pics);
+
+    answer([&](QWidget* w) {
+        if (auto* dialog = qobject_cast<QFileDialog*>(w))
+            savedIn = dialog->directory().absolutePath();
+        static_cast<QDialog*>(w)->reject();
+    });
+    window->SaveClick();
+    EXPECT_EQ(savedIn, pics);
+}
+
+} // namespace

@@ -3,8 +3,7 @@ set(CPACK_PACKAGE_NAME "ornalis")
 set(CPACK_PACKAGE_VENDOR "The Ornalis authors")
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "put a one-line title and a border on a picture")
-set(CPACK_PACKAGE_HOMEPAGE_URL "https://example.org/ornalis")
-set(CPACK_PACKAGE_CONTACT "The Ornalis authors <ornalis@example.org>")
+set(CPACK_PACKAGE_CONTACT "${ORNALIS_MAINTAINER}")
 set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
 set(CPACK_STRIP_FILES ON)
 
@@ -26,13 +25,13 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
 # wherever those are installed.
 # CPack puts the summary on the first line and indents these lines under it.
 set(CPACK_PACKAGE_DESCRIPTION
-    "Ornalis opens a GIF, JPEG, BMP or PNG picture, puts a one-line title above or
-below it on a strip of colour, frames the whole in a border and saves the result
-as a new GIF, JPEG, BMP or PNG file. The title's font, colour and alignment, the
-strip's colour and the border are chosen in the window, which speaks English and
-Russian.
+    "Ornalis opens a GIF, JPEG, BMP or PNG picture, puts a one-line title
+above or below it on a strip of colour, frames the whole in a border
+and saves the result as a new GIF, JPEG, BMP or PNG file. The title's
+font, colour and alignment, the strip's colour and the border are
+chosen in the window, which speaks English and Russian.
 
-The command ornalis-title composes the same pictures from the command line, for
-one picture or a whole folder of them.")
+The command ornalis-title composes the same pictures from the command
+line, for one picture or a whole folder of them.")
 
 include(CPack)

@@ -47,3 +47,8 @@ QString ProgramHelp() {
 QString ProgramVersionLine() {
     return QStringLiteral("ornalis " ORNALIS_VERSION);
 }
+
+QString CopyrightLines() {
+    return QStringLiteral("Copyright (c) 2026 The Ornalis authors\n"
+                          "MIT License: free to use and to pass on, as it is, without any warranty.\n");
+}

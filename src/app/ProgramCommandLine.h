@@ -20,3 +20,6 @@ QString ProgramHelp();
 
 // "ornalis 3.1.0"
 QString ProgramVersionLine();
+
+// What --version prints after the version line of either program: the copyright and the licence.
+QString CopyrightLines();

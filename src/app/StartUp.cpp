@@ -79,7 +79,8 @@ std::optional<int> AnswerOnTerminal(int argc, char** argv, std::FILE* out) {
         return 0;
     }
     if (line.version) {
-        std::fprintf(out, "%s\n", ProgramVersionLine().toLocal8Bit().constData());
+        std::fprintf(out, "%s\n%s", ProgramVersionLine().toLocal8Bit().constData(),
+                     CopyrightLines().toLocal8Bit().constData());
         return 0;
     }
     // With no display to be had, Qt would end the program before it could say what is wrong

@@ -1,4 +1,5 @@
 // ornalis-title: the titled picture from the command line, composed by the program's own code.
+#include "app/ProgramCommandLine.h"
 #include "app/TitleCommandLine.h"
 #include "app/TitleTool.h"
 #include "common/AppPaths.h"
@@ -48,7 +49,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (job.version) {
-        std::printf("ornalis-title %s\n", ORNALIS_VERSION);
+        std::printf("ornalis-title %s\n%s", ORNALIS_VERSION, CopyrightLines().toLocal8Bit().constData());
         return 0;
     }
 

@@ -265,7 +265,9 @@ TEST_F(StartUp, HelpAndVersionAnswerOnTheTerminalWithoutADisplay) {
         EXPECT_EQ(process.readAllStandardError(), QByteArray()) << option.toStdString();
         return process.readAllStandardOutput();
     };
-    EXPECT_EQ(run(QStringLiteral("--version")), QByteArray("ornalis " ORNALIS_VERSION "\n"));
+    EXPECT_EQ(run(QStringLiteral("--version")),
+              QByteArray("ornalis " ORNALIS_VERSION "\nCopyright (c) 2026 The Ornalis authors\n"
+                         "MIT License: free to use and to pass on, as it is, without any warranty.\n"));
     const QByteArray help = run(QStringLiteral("--help"));
     EXPECT_TRUE(help.startsWith("Usage: ornalis ")) << help.toStdString();
     EXPECT_EQ(run(QStringLiteral("-h")), help);

@@ -125,6 +125,16 @@ TEST_F(TitleTool, NeverReplacesAFileUnasked) {
     EXPECT_EQ(folder.read(QStringLiteral("sea.png")), input);
 }
 
+TEST_F(TitleTool, TheVersionNamesTheCopyrightAndTheLicence) {
+    QProcess process;
+    process.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE), {QStringLiteral("--version")});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
+              QStringLiteral("ornalis-title " ORNALIS_VERSION "\nCopyright (c) 2026 The Ornalis authors\n"
+                             "MIT License: free to use and to pass on, as it is, without any warranty.\n"));
+}
+
 TEST_F(TitleTool, UsageErrorsExitWithTwo) {
     EXPECT_EQ(run({}).code, 2);
     EXPECT_EQ(run({QStringLiteral("--border"), QStringLiteral("-1"), QStringLiteral("-o"),

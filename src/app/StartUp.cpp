@@ -2,6 +2,7 @@
 
 #include "common/SafeFile.h"
 
+#include "app/OpenRequests.h"
 #include "app/OrnalisApplication.h"
 #include "app/ProgramCommandLine.h"
 #include "app/ProgramContext.h"
@@ -21,11 +22,14 @@
 #include "dialogs/TfrmRunning.h"
 #include "settings/LangText.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <optional>
 
 namespace StartUp {
@@ -140,6 +144,11 @@ int Run(int argc, char** argv) {
         return 0;
     }
     if (!CheckSingleInstance(messages, QString::fromLatin1(kInstanceName), kInstanceSize)) {
+        // "Open with" while the program runs: the running copy opens the file. Without a file,
+        // or when that copy does not take it, the window saying that the program runs.
+        if (!commandLine.file.isEmpty() &&
+            HandToRunningCopy(SingleInstance::RuntimeFolder(), commandLine.file))
+            return 0;
         // The splash stays up behind the window until the program ends.
         TavoRunning::ShowRunningWindow();
         return 0;
@@ -164,6 +173,24 @@ int Run(int argc, char** argv) {
     if (!commandLine.file.isEmpty())
         frmOrnalis.setStartFile(commandLine.file);
     frmOrnalis.show();
+    // Files handed over by copies started later ("Open with"): opened as Open opens a file (the
+    // busy refusal, the question over unsaved changes), the window brought to the front.
+    // A dialog open at that moment (the open dialog, a box) is answered first.
+    tOpenRequests openRequests;
+    std::function<void(const QString&)> openHandedFile = [&](const QString& path) {
+        if (QApplication::activeModalWidget()) {
+            QTimer::singleShot(250, &frmOrnalis, [&openHandedFile, path] { openHandedFile(path); });
+            return;
+        }
+        if (frmOrnalis.isMinimized())
+            frmOrnalis.showNormal();
+        frmOrnalis.raise();
+        frmOrnalis.activateWindow();
+        RunGuarded(handler, [&] { frmOrnalis.OpenClick(path); });
+    };
+    QObject::connect(&openRequests, &tOpenRequests::openRequested, &frmOrnalis, openHandedFile);
+    if (!openRequests.listen(SingleInstance::RuntimeFolder()))
+        std::fputs("ornalis: files opened later will not reach this window\n", stderr);
     // The end of a session closes the window as the user would (asking about unsaved changes).
     TerminationSignal::Install([&frmOrnalis] { frmOrnalis.close(); });
 

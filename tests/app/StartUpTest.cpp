@@ -35,8 +35,9 @@ protected:
     QString executable() const { return folder.path(QStringLiteral("bin/ornalis")); }
     QString iniPath() const { return folder.path(QStringLiteral("bin/ornalis.ini")); }
 
-    // Headless, or on the display given.
-    std::unique_ptr<QProcess> start(const QString& display = {}) const {
+    // Headless, or on the display given; with the arguments and the extra environment given.
+    std::unique_ptr<QProcess> start(const QString& display = {}, const QStringList& arguments = {},
+                                    const QProcessEnvironment& extra = {}) const {
         auto process = std::make_unique<QProcess>();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         if (display.isEmpty()) {
@@ -49,9 +50,10 @@ protected:
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), folder.path(QStringLiteral("config")));
         env.insert(QStringLiteral("XDG_STATE_HOME"), folder.path(QStringLiteral("state")));
         env.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent"));
+        env.insert(extra);
         process->setProcessEnvironment(env);
         process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        process->start(executable(), {});
+        process->start(executable(), arguments);
         EXPECT_TRUE(process->waitForStarted(5000));
         return process;
     }
@@ -199,6 +201,35 @@ TEST_F(StartUp, RunsOnAWaylandCompositorAndEndsCleanly) {
     stop(program);
     weston.terminate();
     weston.waitForFinished(10000);
+}
+
+// "Open with" while the program runs: the second copy hands its file to the first, which opens
+// and shows it, and ends with 0 at once.
+TEST_F(StartUp, ASecondCopyWithAFileHasTheRunningOneOpenIt) {
+    const QString picture = folder.path(QStringLiteral("sea.png"));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB888).save(picture));
+    const QString timings = folder.path(QStringLiteral("timings"));
+    QProcessEnvironment extra;
+    extra.insert(QStringLiteral("ORNALIS_TIMINGS"), timings);
+    const auto first = start({}, {}, extra);
+    // The first copy is up once it holds the lock and listens.
+    ASSERT_TRUE(
+        waitFor([&] { return QFileInfo::exists(folder.path(QStringLiteral("run/ornalis.open"))); }, 60000));
+    EXPECT_FALSE(QFileInfo::exists(timings)); // nothing opened yet
+
+    const auto second = start({}, {picture});
+    ASSERT_TRUE(second->waitForFinished(60000));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 0);
+    // The picture's first paint in the first copy's window is the "open" line.
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QFile file(timings);
+            return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("open ");
+        },
+        60000));
+    EXPECT_EQ(first->state(), QProcess::Running);
+    stop(*first);
 }
 
 TEST_F(StartUp, AKilledCopyNeverBlocksTheNext) {

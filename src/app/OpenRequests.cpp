@@ -2,10 +2,12 @@
 
 #include "common/NativeName.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QLocalServer>
 #include <QLocalSocket>
+#include <QThread>
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -33,7 +35,8 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 
 } // namespace
 
-tOpenRequests::tOpenRequests(QObject* parent) : QObject(parent) {
+tOpenRequests::tOpenRequests(std::function<bool()> accepting, QObject* parent)
+    : QObject(parent), accepting_(std::move(accepting)) {
 }
 
 tOpenRequests::~tOpenRequests() = default;
@@ -70,20 +73,31 @@ void tOpenRequests::takeConnection() {
             if (end < 0)
                 return;
             const QString path = TavoUnit::DecodeNativeName(request->left(end));
+            if (!QFileInfo(path).isAbsolute() || (accepting_ && !accepting_())) {
+                socket->abort(); // not taken: the other copy says that the program runs
+                return;
+            }
             socket->write(&kTaken, 1);
             socket->flush();
             socket->disconnectFromServer();
-            if (QFileInfo(path).isAbsolute())
-                emit openRequested(path);
+            emit openRequested(path);
         });
     }
 }
 
 bool HandToRunningCopy(const QString& folder, const QString& path, int timeoutMs) {
+    QDeadlineTimer deadline(timeoutMs);
     QLocalSocket socket;
-    socket.connectToServer(SocketPath(folder));
-    if (!socket.waitForConnected(timeoutMs))
-        return false;
+    // The first copy listens only once its window is made: copies started together ("Open with"
+    // on several files) try again until then.
+    for (;;) {
+        socket.connectToServer(SocketPath(folder));
+        if (socket.waitForConnected(int(deadline.remainingTime())))
+            break;
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(100);
+    }
     QByteArray request = TavoUnit::EncodeNativeName(QFileInfo(path).absoluteFilePath());
     request += kEnd;
     socket.write(request);

@@ -3,6 +3,7 @@
 #include <QObject>
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class QLocalServer;
@@ -14,7 +15,9 @@ class QLocalServer;
 class tOpenRequests : public QObject {
     Q_OBJECT
 public:
-    explicit tOpenRequests(QObject* parent = nullptr);
+    // accepting: whether a file may be taken now; when not, the other copy gets no answer and
+    // shows that the program runs instead.
+    explicit tOpenRequests(std::function<bool()> accepting, QObject* parent = nullptr);
     ~tOpenRequests() override;
 
     // Listens in folder (a stale socket of a copy that ended is replaced); false when it cannot.
@@ -27,9 +30,11 @@ signals:
 private:
     void takeConnection();
 
+    std::function<bool()> accepting_;
     std::unique_ptr<QLocalServer> server_;
 };
 
 // From the second copy: hands path (made absolute here) to the copy listening in folder and
-// waits for it to take it. False when no copy listens or it did not answer within timeoutMs.
+// waits for it to take it. A copy that is starting gets until timeoutMs to listen. False when no
+// copy took it within timeoutMs.
 bool HandToRunningCopy(const QString& folder, const QString& path, int timeoutMs = 5000);

@@ -8,6 +8,10 @@
 #include <csignal>
 #include <cstring>
 
+#include <new>
+
+#include <poll.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace TavoUnitGraphics;
@@ -20,16 +24,31 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-} // namespace
+// Waits until fd can be read or written again: a descriptor handed over non-blocking says
+// EAGAIN where a blocking one would wait.
+void WaitFor(int fd, short events) {
+    pollfd one{fd, events, 0};
+    while (::poll(&one, 1, -1) < 0 && errno == EINTR) {
+    }
+}
 
-QByteArray ReadInput() {
+QByteArray ReadAll() {
     QByteArray data;
+    // A file given as standard input says how large it is: read into room of that size.
+    struct stat info {};
+    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+        info.st_size <= kMaxFileBytes)
+        data.reserve(qsizetype(info.st_size));
     constexpr qint64 kPart = qint64(1) << 20;
     QByteArray part(kPart, Qt::Uninitialized);
     for (;;) {
         const ssize_t got = ::read(STDIN_FILENO, part.data(), std::size_t(kPart));
         if (got < 0 && errno == EINTR)
             continue;
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+            WaitFor(STDIN_FILENO, POLLIN);
+            continue;
+        }
         if (got < 0)
             throw PictureReadError("Cannot read", QStringLiteral("standard input"), SystemReason(errno));
         if (got == 0)
@@ -37,6 +56,17 @@ QByteArray ReadInput() {
         if (data.size() + got > kMaxFileBytes)
             throw NotAPicture(QStringLiteral("too large for a picture"));
         data.append(part.constData(), got);
+    }
+}
+
+} // namespace
+
+QByteArray ReadInput() {
+    try {
+        return ReadAll();
+    } catch (const std::bad_alloc&) {
+        throw PictureReadError("Cannot read", QStringLiteral("standard input"),
+                               QStringLiteral("not enough memory"));
     }
 }
 
@@ -57,6 +87,10 @@ void CopyToOutput(QIODevice& from) {
             const ssize_t put = ::write(STDOUT_FILENO, part.constData() + done, std::size_t(got - done));
             if (put < 0 && errno == EINTR)
                 continue;
+            if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+                WaitFor(STDOUT_FILENO, POLLOUT);
+                continue;
+            }
             if (put < 0)
                 throw PictureWriteError("Cannot write", QStringLiteral("standard output"),
                                         SystemReason(errno));

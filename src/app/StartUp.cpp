@@ -175,11 +175,16 @@ int Run(int argc, char** argv) {
     frmOrnalis.show();
     // Files handed over by copies started later ("Open with"): opened as Open opens a file (the
     // busy refusal, the question over unsaved changes), the window brought to the front.
-    // A dialog open at that moment (the open dialog, a box) is answered first.
-    tOpenRequests openRequests;
-    std::function<void(const QString&)> openHandedFile = [&](const QString& path) {
+    // A dialog open at that moment (the open dialog, a box) is answered first; a window that is
+    // closing takes no file (the other copy then shows that the program runs).
+    std::function<void(const QString&)> openHandedFile;
+    tOpenRequests openRequests(
+        [&frmOrnalis] { return frmOrnalis.isVisible() && frmOrnalis.workMode() != tWorkMode::Closing; });
+    openHandedFile = [&](const QString& path) {
+        if (frmOrnalis.workMode() == tWorkMode::Closing)
+            return;
         if (QApplication::activeModalWidget()) {
-            QTimer::singleShot(250, &frmOrnalis, [&openHandedFile, path] { openHandedFile(path); });
+            QTimer::singleShot(250, &openRequests, [&openHandedFile, path] { openHandedFile(path); });
             return;
         }
         if (frmOrnalis.isMinimized())
@@ -188,7 +193,8 @@ int Run(int argc, char** argv) {
         frmOrnalis.activateWindow();
         RunGuarded(handler, [&] { frmOrnalis.OpenClick(path); });
     };
-    QObject::connect(&openRequests, &tOpenRequests::openRequested, &frmOrnalis, openHandedFile);
+    QObject::connect(&openRequests, &tOpenRequests::openRequested, &frmOrnalis,
+                     [&openHandedFile](const QString& path) { openHandedFile(path); });
     if (!openRequests.listen(SingleInstance::RuntimeFolder()))
         std::fputs("ornalis: files opened later will not reach this window\n", stderr);
     // The end of a session closes the window as the user would (asking about unsaved changes).

@@ -1,5 +1,6 @@
 #include "app/TitleCommandLine.h"
 
+#include "picture/SavePicture.h"
 #include "settings/TavoLanguage.h"
 #include "title/StandardColors.h"
 
@@ -187,9 +188,6 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
         return fail(QStringLiteral("standard input (-) needs --output"));
     if (job.output == kStandardStream && !parser.isSet(type))
         return fail(QStringLiteral("standard output (-o -) needs --type"));
-    if (parser.isSet(output) && job.output != kStandardStream &&
-        (job.output.endsWith(QLatin1Char('/')) || QFileInfo(job.output).isDir()))
-        return fail(QStringLiteral("--output %1 is a folder; use --output-dir").arg(job.output));
     if (parser.isSet(above) && parser.isSet(below))
         return fail(QStringLiteral("--above and --below exclude each other"));
     if (parser.isSet(above))
@@ -206,6 +204,13 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
         if (!job.saveType)
             return fail(QStringLiteral("cannot tell the type from %1; give --type").arg(job.output));
     }
+    // The name written is the output's with the type's extension: that is what may not be a folder.
+    if (parser.isSet(output) && job.output != kStandardStream &&
+        (job.output.endsWith(QLatin1Char('/')) ||
+         QFileInfo(
+             TavoUnitGraphics::TargetPathFor(job.output, job.saveType.value_or(TavoUnitGraphics::stJpeg)))
+             .isDir()))
+        return fail(QStringLiteral("--output %1 is a folder; use --output-dir").arg(job.output));
     if (parser.isSet(align)) {
         const QString a = parser.value(align).toLower();
         if (a == QLatin1String("left"))

@@ -19,8 +19,8 @@
 #include "title/TitleTemplate.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <QElapsedTimer>
 
@@ -29,6 +29,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -100,9 +101,18 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
                          RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
     if (target == kStandardStream) {
         // Written whole first: a BMP's rows go to their places, which a pipe cannot seek to.
-        QTemporaryFile file;
-        if (!file.open())
+        // A file without a name: nothing is left behind when the program is killed meanwhile.
+        QByteArray name = QFile::encodeName(QDir::tempPath()) + "/ornalis-title-XXXXXX";
+        const int fd = ::mkstemp(name.data());
+        if (fd < 0)
+            throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"),
+                                    QString::fromLocal8Bit(std::strerror(errno)));
+        ::unlink(name.constData());
+        QFile file;
+        if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+            ::close(fd);
             throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"), file.errorString());
+        }
         WriteTitledPicture(picture, composition, saveType, params, file, keep);
         StandardStreams::CopyToOutput(file);
     } else {
@@ -212,8 +222,10 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
                                           .arg(layout.titleWidth)
                                           .arg(layout.strip.width()));
         if (job.keepDate || params.Original) {
-            const auto stamp = input == kStandardStream ? std::nullopt : TavoUnit::FileAgeOf(input);
-            if (!stamp || target == kStandardStream || !TavoUnit::SetFileDateOf(target, *stamp))
+            // A stream has no date to give or to take: said only when --keep-date asked for it.
+            const bool piped = input == kStandardStream || target == kStandardStream;
+            const auto stamp = piped ? std::nullopt : TavoUnit::FileAgeOf(input);
+            if (piped ? job.keepDate : !stamp || !TavoUnit::SetFileDateOf(target, *stamp))
                 outcome.lines << FileLine(TargetName(target), QStringLiteral("Date not set"));
         }
         return outcome;

@@ -16,10 +16,11 @@ namespace {
 
 TEST(OpenRequests, AFileHandedOverArrivesAbsoluteAndIsTaken) {
     TempFolder folder;
-    // Nobody listens yet: the second copy shows its own window instead.
-    EXPECT_FALSE(HandToRunningCopy(folder.path(), QStringLiteral("a.png"), 2000));
+    // Nobody listens (within the time given): the second copy shows its own window instead.
+    EXPECT_FALSE(HandToRunningCopy(folder.path(), QStringLiteral("a.png"), 500));
 
-    tOpenRequests requests;
+    bool accepting = true;
+    tOpenRequests requests([&] { return accepting; });
     ASSERT_TRUE(requests.listen(folder.path()));
     QStringList received;
     QObject::connect(&requests, &tOpenRequests::openRequested,
@@ -38,8 +39,18 @@ TEST(OpenRequests, AFileHandedOverArrivesAbsoluteAndIsTaken) {
     EXPECT_EQ(received[0], QDir::current().absoluteFilePath(handed[0]));
     EXPECT_EQ(received[1], handed[1]);
 
+    // A window that takes no file (it is closing) gives no answer: the file is not reported taken.
+    accepting = false;
+    std::atomic<int> refused{-1};
+    std::thread sender(
+        [&] { refused = HandToRunningCopy(folder.path(), QStringLiteral("/c.png"), 20000) ? 1 : 0; });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return refused != -1; }, 30000));
+    sender.join();
+    EXPECT_EQ(refused, 0);
+    EXPECT_EQ(received.size(), 2);
+
     // A copy that ended leaves its socket behind: the next first copy listens all the same.
-    tOpenRequests next;
+    tOpenRequests next({});
     EXPECT_TRUE(next.listen(folder.path()));
 }
 

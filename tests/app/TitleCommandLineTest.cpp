@@ -1,5 +1,8 @@
 #include "app/TitleCommandLine.h"
 
+#include <QDir>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +44,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
     UsageCase{"StandardOutputWithoutType", {"-o", "-", "a.jpg"}, "needs --type"},
     UsageCase{"StandardInputIntoAFolder", {"-d", "out", "-"}, "needs --output"},
     UsageCase{"OutputEndingInASlash", {"--type", "jpeg", "-o", "out/", "a.jpg"}, "is a folder"},
-    UsageCase{"OutputThatIsAFolder", {"-o", "/tmp", "a.jpg"}, "is a folder"},
     UsageCase{"LongOptionWithOneDash", {"-quality=5", "-o", "x.png", "a.jpg"}, "unknown option"}
 ), [](const auto& info) { return std::string(info.param.name); });
 // clang-format on
@@ -78,6 +80,24 @@ TEST(TitleCommandLine, TakesOptionsTheGnuWay) {
         EXPECT_EQ(result.job.jobs, c.jobs);
         EXPECT_EQ(result.job.inputs, c.inputs);
     }
+}
+
+// The name that would be written, the type's extension on it, is what may not be a folder.
+TEST(TitleCommandLine, AnOutputThatWouldBeAFolderIsAUsageError) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("album.jpg")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("photos")));
+    const QString album = dir.filePath(QStringLiteral("album.jpg"));
+    EXPECT_TRUE(parse({QStringLiteral("-o"), album, QStringLiteral("a.jpg")})
+                    .error.contains(QStringLiteral("is a folder")));
+    EXPECT_TRUE(parse({QStringLiteral("--type"), QStringLiteral("jpeg"), QStringLiteral("-o"),
+                       dir.filePath(QStringLiteral("album.png")), QStringLiteral("a.jpg")})
+                    .error.contains(QStringLiteral("is a folder")));
+    // photos is a folder, but photos.jpg is what is written.
+    EXPECT_EQ(parse({QStringLiteral("--type"), QStringLiteral("jpeg"), QStringLiteral("-o"),
+                     dir.filePath(QStringLiteral("photos")), QStringLiteral("a.jpg")})
+                  .error,
+              QString());
 }
 
 TEST(TitleCommandLine, ReadsEveryChoice) {

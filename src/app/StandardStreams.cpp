@@ -24,11 +24,21 @@ QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
-// Waits until fd can be read or written again: a descriptor handed over non-blocking says
-// EAGAIN where a blocking one would wait.
-void WaitFor(int fd, short events) {
-    pollfd one{fd, events, 0};
-    while (::poll(&one, 1, -1) < 0 && errno == EINTR) {
+// One read or write of fd, made again when a signal interrupted it or when the descriptor,
+// handed over non-blocking, says EAGAIN where a blocking one would have waited (it is waited
+// for here). What is left: the count, or -1 with errno set.
+template <class Call> ssize_t Patiently(int fd, short events, Call call) {
+    for (;;) {
+        const ssize_t done = call();
+        if (done >= 0)
+            return done;
+        if (errno == EINTR)
+            continue;
+        if (errno != EAGAIN && errno != EWOULDBLOCK)
+            return -1;
+        pollfd one{fd, events, 0};
+        while (::poll(&one, 1, -1) < 0 && errno == EINTR) {
+        }
     }
 }
 
@@ -42,13 +52,8 @@ QByteArray ReadAll() {
     constexpr qint64 kPart = qint64(1) << 20;
     QByteArray part(kPart, Qt::Uninitialized);
     for (;;) {
-        const ssize_t got = ::read(STDIN_FILENO, part.data(), std::size_t(kPart));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            WaitFor(STDIN_FILENO, POLLIN);
-            continue;
-        }
+        const ssize_t got = Patiently(STDIN_FILENO, POLLIN,
+                                      [&] { return ::read(STDIN_FILENO, part.data(), std::size_t(kPart)); });
         if (got < 0)
             throw PictureReadError("Cannot read", QStringLiteral("standard input"), SystemReason(errno));
         if (got == 0)
@@ -84,13 +89,9 @@ void CopyToOutput(QIODevice& from) {
         if (got == 0)
             return;
         for (qint64 done = 0; done < got;) {
-            const ssize_t put = ::write(STDOUT_FILENO, part.constData() + done, std::size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-                WaitFor(STDOUT_FILENO, POLLOUT);
-                continue;
-            }
+            const ssize_t put = Patiently(STDOUT_FILENO, POLLOUT, [&] {
+                return ::write(STDOUT_FILENO, part.constData() + done, std::size_t(got - done));
+            });
             if (put < 0)
                 throw PictureWriteError("Cannot write", QStringLiteral("standard output"),
                                         SystemReason(errno));

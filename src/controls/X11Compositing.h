@@ -5,7 +5,7 @@ struct xcb_connection_t;
 namespace TavoUnit {
 
 // Whether a compositing manager runs on this X screen: it owns the selection _NET_WM_CM_Sn,
-// as the window manager specification asks of it. Only then do a window's translucent pixels
+// as EWMH has every compositing manager announce itself. Only then do a window's translucent pixels
 // show what lies behind it; without one they show black.
 bool CompositingManagerRuns(xcb_connection_t* connection, int screen);
 

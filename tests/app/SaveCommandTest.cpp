@@ -567,23 +567,20 @@ TEST_F(Saving, TheDialogsStartInThePicturesFolder) {
     window->OpenClick(other); // as a dropped file comes
     ASSERT_EQ(window->sourcePath(), QFileInfo(other).absoluteFilePath());
 
-    QString openedIn, savedIn;
+    // The folder the next file dialog shows, closed again unused.
+    const auto folderShownBy = [](const std::function<void()>& command) {
+        QString shown;
+        answer([&](QWidget* w) {
+            if (auto* dialog = qobject_cast<QFileDialog*>(w))
+                shown = dialog->directory().absolutePath();
+            static_cast<QDialog*>(w)->reject();
+        });
+        command();
+        return shown;
+    };
     window->openCommand().setOpenChooser({}); // the real dialog
-    answer([&](QWidget* w) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(w))
-            openedIn = dialog->directory().absolutePath();
-        static_cast<QDialog*>(w)->reject();
-    });
-    window->OpenClick();
-    EXPECT_EQ(openedIn, pics);
-
-    answer([&](QWidget* w) {
-        if (auto* dialog = qobject_cast<QFileDialog*>(w))
-            savedIn = dialog->directory().absolutePath();
-        static_cast<QDialog*>(w)->reject();
-    });
-    window->SaveClick();
-    EXPECT_EQ(savedIn, pics);
+    EXPECT_EQ(folderShownBy([&] { window->OpenClick(); }), pics);
+    EXPECT_EQ(folderShownBy([&] { window->SaveClick(); }), pics);
 }
 
 } // namespace

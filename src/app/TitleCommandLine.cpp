@@ -78,7 +78,11 @@ QString TitleCommandLineHelp() {
         "                          {name} the file's name, {stem} without its extension,\n"
         "                          {date} or {date:FORMAT} the EXIF capture date, else the\n"
         "                          file's (strftime FORMAT, default %Y-%m-%d), {width},\n"
-        "                          {height}, {camera} the EXIF make and model; {{ and }} for braces\n"
+        "                          {height}, {camera} the make and model (Nikon D750),\n"
+        "                          {lens}, {exposure} (1/250 s), {aperture} (f/2.8), {iso},\n"
+        "                          {focal} (50 mm), {artist}, {copyright}, {caption} (the\n"
+        "                          IPTC caption, else the XMP description or title); a fact\n"
+        "                          the picture does not tell gives no text; {{ and }} for braces\n"
         "      --type TYPE         gif, jpeg, bmp or png (default: by the output's extension, else jpeg)\n"
         "      --above, --below    where the title stands\n"
         "      --align WHERE       left, center or right\n"
@@ -95,8 +99,9 @@ QString TitleCommandLineHelp() {
         "      --png-level N       PNG compression level, 0 to 9 (default: the settings file's,\n"
         "                          else 6)\n"
         "      --keep-date         give each new file the date of its picture\n"
-        "      --keep-metadata     copy the picture's EXIF and XMP into a JPEG or PNG file\n"
-        "                          (orientation 1, no thumbnail); GIF and BMP files carry none\n"
+        "      --keep-metadata     copy the picture's EXIF, XMP and IPTC into a JPEG or PNG\n"
+        "                          file (orientation 1, no thumbnail); GIF and BMP carry none\n"
+        "      --strip-gps         of the metadata kept, leave out where the picture was taken\n"
         "      --settings FILE     read the defaults from FILE instead (never written)\n"
         "      --force             replace existing files (an input is never replaced)\n"
         "  -j, --jobs N            work on N files at once (default: the processors online);\n"
@@ -135,12 +140,12 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
                              bold = flag({"bold"}), italic = flag({"italic"}),
                              underline = flag({"underline"}), strikeOut = flag({"strikeout"}),
                              keepDate = flag({"keep-date"}), keepMetadata = flag({"keep-metadata"}),
-                             force = flag({"force"}), quiet = flag({"quiet"}), help = flag({"h", "help"}),
-                             version = flag({"version"});
-    parser.addOptions({jobs,      output,   outputDir,    title,   type,        align,   font,
-                       size,      color,    background,   border,  borderColor, quality, pngLevel,
-                       settings,  above,    below,        regular, bold,        italic,  underline,
-                       strikeOut, keepDate, keepMetadata, force,   quiet,       help,    version});
+                             stripGps = flag({"strip-gps"}), force = flag({"force"}), quiet = flag({"quiet"}),
+                             help = flag({"h", "help"}), version = flag({"version"});
+    parser.addOptions(
+        {jobs,      output,      outputDir, title,        type,     align, font,  size,    color,  background,
+         border,    borderColor, quality,   pngLevel,     settings, above, below, regular, bold,   italic,
+         underline, strikeOut,   keepDate,  keepMetadata, stripGps, force, quiet, help,    version});
 
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
@@ -174,6 +179,7 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     job.strikeOut = parser.isSet(strikeOut);
     job.keepDate = parser.isSet(keepDate);
     job.keepMetadata = parser.isSet(keepMetadata);
+    job.stripGps = parser.isSet(stripGps);
     job.force = parser.isSet(force);
     job.quiet = parser.isSet(quiet);
 

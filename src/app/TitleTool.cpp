@@ -8,7 +8,7 @@
 #include "common/WorkerThread.h"
 #include "picture/CanvasLimits.h"
 #include "picture/DecodedRows.h"
-#include "picture/Exif.h"
+#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureFormat.h"
 #include "picture/PictureSource.h"
@@ -49,27 +49,34 @@ QDateTime ModifiedAt(const QString& path) {
 tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
     const bool piped = input == kStandardStream; // no name, no file date
     const QFileInfo file(input);
-    const Exif::tFacts exif = Exif::ReadFacts(source.metadata().exif);
+    const PhotoMetadata::tFacts photo = PhotoMetadata::ReadFacts(source.metadata());
     tTitleFacts facts;
     facts.name = piped ? QString() : file.fileName();
     facts.stem = piped ? QString() : file.completeBaseName();
     facts.width = source.size().width();
     facts.height = source.size().height();
-    facts.captureDate = ExifDateTime(exif.dateTimeOriginal);
+    facts.captureDate = ExifDateTime(photo.dateTimeOriginal);
     facts.fileDate = piped ? QDateTime() : ModifiedAt(input);
-    facts.make = exif.make;
-    facts.model = exif.model;
+    facts.make = photo.make;
+    facts.model = photo.model;
+    facts.lens = photo.lens;
+    facts.exposure = photo.exposure;
+    facts.aperture = photo.aperture;
+    facts.iso = photo.iso;
+    facts.focal = photo.focal;
+    facts.artist = photo.artist;
+    facts.copyright = photo.copyright;
+    facts.caption = photo.caption;
     return facts;
 }
 
 // The metadata a JPEG or PNG file gets: the picture is upright and sRGB now, so the orientation
 // is 1, the thumbnail (which shows no title) goes, and no profile comes along.
-tPictureMetadata KeptFor(const PictureSource& source, std::uint8_t saveType) {
+tPictureMetadata KeptFor(const PictureSource& source, const tTitleLayout& layout, std::uint8_t saveType,
+                         PhotoMetadata::tGps gps) {
     if (saveType != stJpeg && saveType != stPng)
         return {};
-    const tPictureMetadata& found = source.metadata();
-    return {
-        Exif::UprightCopy(found.exif), found.xmp.isEmpty() ? QByteArray() : Exif::UprightXmp(found.xmp), {}};
+    return PhotoMetadata::UprightCopy(source.metadata(), layout.canvas, gps);
 }
 
 } // namespace
@@ -92,8 +99,11 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
     document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
-    const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, saveType) : tPictureMetadata{};
     const tTitleComposition composition = document.compositionFor(source->size());
+    const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, composition.layout, saveType,
+                                                                 titling.stripGps ? PhotoMetadata::tGps::Strip
+                                                                                  : PhotoMetadata::tGps::Keep)
+                                                       : tPictureMetadata{};
     // Refused before the picture is decoded; the road checks it again.
     CheckCanvas(composition.layout, saveType);
     // The picture is decoded on one core as the writer, on the others, takes its rows.
@@ -198,7 +208,7 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
         try {
             layout = ComposeTitledFile(
                 input, target, saveType, settings, job.title, params,
-                {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata},
+                {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata, job.stripGps},
                 job.force ? tReplace::Allowed : tReplace::Never);
         } catch (const CanvasTooLarge& e) {
             return fail(FileLine(InputName(input), QString::fromUtf8(e.what())));

@@ -30,6 +30,7 @@ struct tPictureTitling {
     const tTitleTemplate* titleTemplate = nullptr; // none: the title as given
     std::optional<double> fontSizePercent, borderPercent;
     bool keepMetadata = false;
+    bool stripGps = false; // of the metadata kept, the GPS block is left out
 };
 
 // Composes one picture file into another, exactly as the program saves it. replace: whether a

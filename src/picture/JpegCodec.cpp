@@ -3,8 +3,8 @@
 // jump, never thrown through the library.
 #include "picture/Codecs.h"
 #include "picture/ColorProfile.h"
-#include "picture/Exif.h"
 #include "picture/Orientation.h"
+#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 
 #include <algorithm>
@@ -105,19 +105,27 @@ void installErrorManager(ErrorManager& err) {
     err.message[0] = '\0';
 }
 
-// The EXIF and XMP of the APP1 markers.
+// The EXIF and XMP of the APP1 markers, and the IPTC datasets among the Photoshop resources of
+// the APP13 markers (which a long block spans, one after another).
 void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadata) {
     static constexpr char kExif[] = "Exif\0";                      // and the second NUL of the literal
     static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/"; // and its NUL
+    const QByteArrayView photoshop(PhotoMetadata::kPhotoshopSignature,
+                                   sizeof PhotoMetadata::kPhotoshopSignature);
+    QByteArray resources;
     for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
+        const QByteArrayView data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
+        if (m->marker == JPEG_APP0 + 13 && data.startsWith(photoshop))
+            resources += data.sliced(photoshop.size());
         if (m->marker != JPEG_APP0 + 1)
             continue;
-        const QByteArrayView data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
         if (metadata.exif.isEmpty() && data.startsWith(QByteArrayView(kExif, sizeof kExif)))
             metadata.exif = data.sliced(sizeof kExif).toByteArray();
         else if (metadata.xmp.isEmpty() && data.startsWith(QByteArrayView(kXmp, sizeof kXmp)))
             metadata.xmp = data.sliced(sizeof kXmp).toByteArray();
     }
+    if (!resources.isEmpty())
+        metadata.iptc = PhotoMetadata::IptcFromPhotoshop(resources);
 }
 
 // The compressed bytes from a file a quarter of a megabyte at a time, so the file is never in
@@ -288,13 +296,14 @@ private:
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
                          static_cast<unsigned long>(data_.size()));
         jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF); // ICC profile
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);  // ICC profile
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 13, 0xFFFF); // IPTC
         jpeg_read_header(&cinfo_, TRUE);
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
         jpeg_calc_output_dimensions(&cinfo_);
         keepMetadata(cinfo_.marker_list, metadata_);
-        orientation_ = Exif::ReadFacts(metadata_.exif).orientation;
+        orientation_ = PhotoMetadata::Orientation(metadata_.exif);
         JOCTET* icc = nullptr;
         unsigned int iccSize = 0;
         if (jpeg_read_icc_profile(&cinfo_, &icc, &iccSize) && icc) {
@@ -404,7 +413,12 @@ void termDestination(j_compress_ptr cinfo) {
     dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
-bool encode(tRowFeed& rows, int quality, const std::vector<QByteArray>& markers, DeviceDestination& dest,
+struct tMarker {
+    int code;
+    QByteArray data;
+};
+
+bool encode(tRowFeed& rows, int quality, const std::vector<tMarker>& markers, DeviceDestination& dest,
             ErrorManager& err, std::vector<JSAMPLE>& row) {
     jpeg_compress_struct cinfo;
     std::memset(&cinfo, 0, sizeof cinfo);
@@ -425,9 +439,9 @@ bool encode(tRowFeed& rows, int quality, const std::vector<QByteArray>& markers,
     jpeg_set_defaults(&cinfo);
     jpeg_set_quality(&cinfo, quality, TRUE);
     jpeg_start_compress(&cinfo, TRUE);
-    for (const QByteArray& marker : markers)
-        jpeg_write_marker(&cinfo, JPEG_APP0 + 1, reinterpret_cast<const JOCTET*>(marker.constData()),
-                          static_cast<unsigned int>(marker.size()));
+    for (const tMarker& marker : markers)
+        jpeg_write_marker(&cinfo, marker.code, reinterpret_cast<const JOCTET*>(marker.data.constData()),
+                          static_cast<unsigned int>(marker.data.size()));
     while (cinfo.next_scanline < cinfo.image_height) {
         const int y = int(cinfo.next_scanline);
         if (!rows.copyRow(y, row.data())) {
@@ -455,15 +469,20 @@ std::unique_ptr<PictureSource> OpenJpegFile(std::unique_ptr<QIODevice> file, QBy
 }
 
 void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep) {
-    // APP1 markers of EXIF and XMP, made here: nothing is built between setjmp and the library.
+    // The markers of EXIF, XMP (APP1) and IPTC (APP13), made here: nothing is built between
+    // setjmp and the library. A block larger than a marker holds is left out.
     constexpr qsizetype kMarkerRoom = 65533;
-    std::vector<QByteArray> markers;
-    const QByteArray exif = QByteArray("Exif\0\0", 6) + keep.exif;
-    if (!keep.exif.isEmpty() && exif.size() <= kMarkerRoom)
-        markers.push_back(exif);
-    const QByteArray xmp = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + keep.xmp;
-    if (!keep.xmp.isEmpty() && xmp.size() <= kMarkerRoom)
-        markers.push_back(xmp);
+    std::vector<tMarker> markers;
+    const auto add = [&](int code, QByteArrayView signature, const QByteArray& block) {
+        if (!block.isEmpty() && signature.size() + block.size() <= kMarkerRoom)
+            markers.push_back({code, signature.toByteArray() + block});
+    };
+    add(JPEG_APP0 + 1, QByteArrayView("Exif\0\0", 6), keep.exif);
+    add(JPEG_APP0 + 1, QByteArrayView("http://ns.adobe.com/xap/1.0/\0", 29), keep.xmp);
+    if (!keep.iptc.isEmpty())
+        add(JPEG_APP0 + 13,
+            QByteArrayView(PhotoMetadata::kPhotoshopSignature, sizeof PhotoMetadata::kPhotoshopSignature),
+            PhotoMetadata::PhotoshopFromIptc(keep.iptc));
     ErrorManager err;
     installErrorManager(err);
     err.pub.emit_message = [](j_common_ptr, int) {

@@ -15,11 +15,13 @@ namespace TavoUnitGraphics {
 class tRowBand;
 
 // What a picture file carries besides its pixels, as found (empty where it has none): EXIF as a
-// TIFF structure, an XMP packet, and the ICC profile the pixels were converted from.
+// TIFF structure, an XMP packet, the ICC profile the pixels were converted from, and the IPTC
+// datasets (IIM records, out of their Photoshop or PNG text container).
 struct tPictureMetadata {
     QByteArray exif;
     QByteArray xmp;
     QByteArray icc;
+    QByteArray iptc;
 };
 
 // A picture file opened and its header read; the pixels come when asked, straight into the

@@ -2,6 +2,7 @@
 // written by PngWriter, which compresses on every core.
 #include "picture/Codecs.h"
 #include "picture/ColorProfile.h"
+#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 #include "picture/PngWriter.h"
 
@@ -182,22 +183,22 @@ private:
         return true;
     }
 
-    // Of the text the program reads only the XMP, which stands in an iTXt chunk: tEXt and zTXt
-    // chunks (a zTXt may inflate to megabytes) are passed over unread, and the chunks read are
-    // bounded: each inflates to at most kChunkBytes, and of the iTXt chunks only the first few
-    // are read at all. All the metadata read so stays within a few times kChunkBytes, however
-    // many chunks the file has.
+    // Of the text the program reads only the XMP, which stands in an iTXt chunk, and the IPTC
+    // datasets, which stand in a zTXt (or iTXt) chunk: tEXt chunks are passed over unread, and
+    // the chunks read are bounded: each inflates to at most kChunkBytes, and of the zTXt and
+    // iTXt chunks only the first few are read at all. All the metadata read so stays within a
+    // few times kChunkBytes, however many chunks the file has.
     void limitMetadata() {
         constexpr png_alloc_size_t kChunkBytes = 8 << 20;
-        constexpr png_uint_32 kTextChunksRead = 4;
-        static constexpr png_byte kUnread[] = {'t', 'E', 'X', 't', 0,   'z', 'T', 'X',
-                                               't', 0,   's', 'P', 'L', 'T', 0};
-        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kUnread, 3);
+        constexpr png_uint_32 kTextChunksRead = 8;
+        static constexpr png_byte kUnread[] = {'t', 'E', 'X', 't', 0, 's', 'P', 'L', 'T', 0};
+        png_set_keep_unknown_chunks(png_, PNG_HANDLE_CHUNK_NEVER, kUnread, 2);
         png_set_chunk_malloc_max(png_, kChunkBytes);
         png_set_chunk_cache_max(png_, kTextChunksRead + 1); // the library counts one more
     }
 
-    // The profile, the EXIF and the XMP that stand before the pixels, where the writers put them.
+    // The profile, the EXIF, the XMP and the IPTC that stand before the pixels, where the
+    // writers put them.
     void keepMetadata() {
         png_charp name = nullptr;
         int compression = 0;
@@ -212,14 +213,18 @@ private:
         png_textp text = nullptr;
         int count = 0;
         png_get_text(png_, info_, &text, &count);
-        for (int i = 0; i < count; ++i)
-            if (text[i].key && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0 && text[i].text) {
-                const std::size_t size = text[i].compression >= PNG_ITXT_COMPRESSION_NONE
-                                             ? text[i].itxt_length
-                                             : text[i].text_length;
-                metadata_.xmp = QByteArray(text[i].text, qsizetype(size));
-                break;
-            }
+        for (int i = 0; i < count; ++i) {
+            if (!text[i].key || !text[i].text)
+                continue;
+            const std::size_t size =
+                text[i].compression >= PNG_ITXT_COMPRESSION_NONE ? text[i].itxt_length : text[i].text_length;
+            const QByteArrayView value(text[i].text, qsizetype(size));
+            if (metadata_.xmp.isEmpty() && std::strcmp(text[i].key, "XML:com.adobe.xmp") == 0)
+                metadata_.xmp = value.toByteArray();
+            else if (metadata_.iptc.isEmpty() &&
+                     std::strcmp(text[i].key, PhotoMetadata::kIptcProfileKeyword) == 0)
+                metadata_.iptc = PhotoMetadata::IptcFromRawProfile(value);
+        }
     }
 
     void toSrgb(uchar* row) const {

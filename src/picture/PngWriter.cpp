@@ -2,6 +2,7 @@
 
 #include "common/WorkerThread.h"
 #include "picture/DeflateSlice.h"
+#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 
 #include <QtEndian>
@@ -201,6 +202,18 @@ private:
     QIODevice& out_;
 };
 
+// A small block as a zlib stream, for a compressed text chunk.
+QByteArray zlibCompressed(const QByteArray& data) {
+    uLongf size = compressBound(uLong(data.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    if (compress2(reinterpret_cast<Bytef*>(out.data()), &size,
+                  reinterpret_cast<const Bytef*>(data.constData()), uLong(data.size()),
+                  Z_BEST_COMPRESSION) != Z_OK)
+        throw PictureWriteError(QStringLiteral("PNG: the metadata could not be compressed"));
+    out.truncate(qsizetype(size));
+    return out;
+}
+
 } // namespace
 
 int PngRowsInFlight(int width) {
@@ -221,6 +234,9 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
         chunks.write("eXIf", keep.exif);
     if (!keep.xmp.isEmpty()) // keyword, no compression, no language, no translated keyword
         chunks.write("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + keep.xmp);
+    if (!keep.iptc.isEmpty()) // keyword, deflate
+        chunks.write("zTXt", QByteArray(PhotoMetadata::kIptcProfileKeyword) + QByteArray("\0\0", 2) +
+                                 zlibCompressed(PhotoMetadata::RawProfileFromIptc(keep.iptc)));
 
     const int sliceRows = rowsPerSlice(width);
     std::vector<Slice> slices;

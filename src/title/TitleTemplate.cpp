@@ -1,5 +1,7 @@
 #include "title/TitleTemplate.h"
 
+#include <QStringList>
+
 #include <ctime>
 
 namespace {
@@ -30,6 +32,33 @@ QString formatted(const QDateTime& when, const QString& format) {
 }
 
 } // namespace
+
+// The placeholders without a format, by name, in the order the help lists them.
+const std::vector<std::pair<QLatin1String, tTitleTemplate::tKind>>& tTitleTemplate::namedKinds() {
+    static const std::vector<std::pair<QLatin1String, tKind>> kinds{
+        {QLatin1String("name"), tKind::Name},         {QLatin1String("stem"), tKind::Stem},
+        {QLatin1String("width"), tKind::Width},       {QLatin1String("height"), tKind::Height},
+        {QLatin1String("camera"), tKind::Camera},     {QLatin1String("lens"), tKind::Lens},
+        {QLatin1String("exposure"), tKind::Exposure}, {QLatin1String("aperture"), tKind::Aperture},
+        {QLatin1String("iso"), tKind::Iso},           {QLatin1String("focal"), tKind::Focal},
+        {QLatin1String("artist"), tKind::Artist},     {QLatin1String("copyright"), tKind::Copyright},
+        {QLatin1String("caption"), tKind::Caption}};
+    return kinds;
+}
+
+std::optional<tTitleTemplate::tKind> tTitleTemplate::kindNamed(const QString& name) {
+    for (const auto& [known, kind] : namedKinds())
+        if (name == known)
+            return kind;
+    return std::nullopt;
+}
+
+QString tTitleTemplate::placeholderList() {
+    QStringList names{QStringLiteral("date"), QStringLiteral("date:FORMAT")};
+    for (const auto& named : namedKinds())
+        names += named.first;
+    return names.join(QStringLiteral(", "));
+}
 
 std::optional<tTitleTemplate> tTitleTemplate::parse(const QString& text, QString* error) {
     tTitleTemplate result;
@@ -74,20 +103,11 @@ std::optional<tTitleTemplate> tTitleTemplate::parse(const QString& text, QString
                                                                    : QStringLiteral("%Y-%m-%d")};
         } else if (inside.contains(QLatin1Char(':'))) {
             return fail(QStringLiteral("{%1} takes no format in the title").arg(inside));
-        } else if (name == QLatin1String("name")) {
-            part.kind = tKind::Name;
-        } else if (name == QLatin1String("stem")) {
-            part.kind = tKind::Stem;
-        } else if (name == QLatin1String("width")) {
-            part.kind = tKind::Width;
-        } else if (name == QLatin1String("height")) {
-            part.kind = tKind::Height;
-        } else if (name == QLatin1String("camera")) {
-            part.kind = tKind::Camera;
+        } else if (const auto kind = kindNamed(name)) {
+            part.kind = *kind;
         } else {
-            return fail(QStringLiteral("unknown placeholder {%1} in the title "
-                                       "(name, stem, date, date:FORMAT, width, height, camera)")
-                            .arg(inside));
+            return fail(
+                QStringLiteral("unknown placeholder {%1} in the title (%2)").arg(inside, placeholderList()));
         }
         flush();
         result.parts_.push_back(part);
@@ -129,6 +149,30 @@ QString tTitleTemplate::expand(const tTitleFacts& facts) const {
         case tKind::Camera:
             out += CameraName(facts.make, facts.model);
             break;
+        case tKind::Lens:
+            out += facts.lens;
+            break;
+        case tKind::Exposure:
+            out += facts.exposure;
+            break;
+        case tKind::Aperture:
+            out += facts.aperture;
+            break;
+        case tKind::Iso:
+            out += facts.iso;
+            break;
+        case tKind::Focal:
+            out += facts.focal;
+            break;
+        case tKind::Artist:
+            out += facts.artist;
+            break;
+        case tKind::Copyright:
+            out += facts.copyright;
+            break;
+        case tKind::Caption:
+            out += facts.caption;
+            break;
         }
     }
     return out;
@@ -141,9 +185,19 @@ QDateTime ExifDateTime(const QString& text) {
 
 QString CameraName(const QString& make, const QString& model) {
     const QString m = make.simplified(), mo = model.simplified();
-    if (m.isEmpty() || mo.startsWith(m, Qt::CaseInsensitive))
+    if (m.isEmpty())
         return mo;
     if (mo.isEmpty())
         return m;
-    return m + QLatin1Char(' ') + mo;
+    const QString brand = m.section(QLatin1Char(' '), 0, 0);
+    const QString modelFirst = mo.section(QLatin1Char(' '), 0, 0);
+    if (modelFirst.compare(brand, Qt::CaseInsensitive) != 0)
+        return m + QLatin1Char(' ') + mo;
+    // A brand shouted in capitals (NIKON, SONY, OLYMPUS) is written as a name; short ones are
+    // initials (HP, LG, DJI) and others (Canon, GoPro) stay as the model writes them.
+    QString name = modelFirst;
+    const bool shouted = name.size() > 3 && name == name.toUpper() && name != name.toLower();
+    if (shouted)
+        name = name.left(1) + name.mid(1).toLower();
+    return name + mo.mid(modelFirst.size());
 }

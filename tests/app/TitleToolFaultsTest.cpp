@@ -171,8 +171,11 @@ protected:
             file.write("the old file");
         }
         const Result r =
-            run({QStringLiteral("--force"), QStringLiteral("--type"), QStringLiteral("bmp"),
-                 QStringLiteral("-d"), out, QStringLiteral("big.bmp"), QStringLiteral("small.bmp")},
+            // One file at a time: written side by side, the small file could meet the disk while
+            // the big one holds it full, and fail as rightly as the big one.
+            run({QStringLiteral("--force"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                 QStringLiteral("--type"), QStringLiteral("bmp"), QStringLiteral("-d"), out,
+                 QStringLiteral("big.bmp"), QStringLiteral("small.bmp")},
                 inChild);
         EXPECT_EQ(r.code, 1) << r.err.toStdString(); // failed, not killed by a signal
         EXPECT_TRUE(r.err.startsWith(

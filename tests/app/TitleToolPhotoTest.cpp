@@ -1,5 +1,5 @@
-// ornalis-title on photos as cameras write them: the EXIF and XMP carried over when asked, titles
-// filled in from each picture, sizes that follow the picture.
+// ornalis-title on photos as cameras write them: the EXIF, XMP and IPTC carried over when asked,
+// titles filled in from each picture, sizes that follow the picture.
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 
@@ -24,7 +24,8 @@ const QByteArray kXmp =
     "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
     "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
     "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
-    "tiff:Orientation=\"6\"><dc:creator><rdf:Seq><rdf:li>Anna</rdf:li></rdf:Seq>"
+    "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" tiff:Orientation=\"6\" exif:GPSLatitude=\"55,45.0N\">"
+    "<dc:creator><rdf:Seq><rdf:li>Anna</rdf:li></rdf:Seq>"
     "</dc:creator></rdf:Description></rdf:RDF></x:xmpmeta>";
 
 class TitleToolPhotos : public ::testing::Test {
@@ -32,15 +33,19 @@ protected:
     TitleToolPhotos() {
         folder.write(QStringLiteral("ornalis.ini"),
                      "[Text]\nName=Liberation Sans\nSize=12\n[Border]\nSize=0\n");
-        // A camera's JPEG, turned on its side (orientation 6), with its thumbnail; a PNG with the
-        // same EXIF standing upright; a PNG without any.
+        // A camera's JPEG, turned on its side (orientation 6), with its thumbnail, GPS, XMP and
+        // an IPTC caption; a PNG with the same EXIF standing upright; a PNG without any.
         tImageParams params;
         TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, params,
-                             folder.path(QStringLiteral("camera.jpg")), {TestExif::Build({}), kXmp, {}});
+                             folder.path(QStringLiteral("camera.jpg")),
+                             {TestExif::Build({}), kXmp, {}, TestExif::BuildIptc("Лёд на Неве")});
         TestExif::Camera upright;
         upright.orientation = 1;
+        upright.make = "NIKON CORPORATION";
+        upright.model = "NIKON D750";
         TestPictures::SaveAs(TestPictures::Photo(80, 50), stPng, params,
-                             folder.path(QStringLiteral("upright.png")), {TestExif::Build(upright), {}, {}});
+                             folder.path(QStringLiteral("upright.png")),
+                             {TestExif::Build(upright), {}, {}, {}});
         TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, params,
                              folder.path(QStringLiteral("plain.png")));
     }
@@ -58,55 +63,92 @@ protected:
         return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
     }
 
-    // What exiv2, a reader of our own choosing, finds in a file: "Group.Tag value" lines.
-    QString exiv2(const QString& name) const {
+    // What exiv2's own program, a reader of our choosing, finds in a file: "Group.Tag value"
+    // pairs, in its order, of the keys asked for.
+    QString exiv2(const QString& name, const QStringList& keys) const {
+        QStringList args{QStringLiteral("-q")};
+        for (const QString& key : keys)
+            args << QStringLiteral("-K") << key;
+        args << QStringLiteral("-Pkv") << QStringLiteral("pr") << name;
         QProcess process;
         process.setWorkingDirectory(folder.path());
-        process.start(QStringLiteral("exiv2"),
-                      {QStringLiteral("-q"), QStringLiteral("-K"), QStringLiteral("Exif.Image.Model"),
-                       QStringLiteral("-K"), QStringLiteral("Exif.Photo.DateTimeOriginal"),
-                       QStringLiteral("-K"), QStringLiteral("Exif.Image.Orientation"), QStringLiteral("-K"),
-                       QStringLiteral("Exif.Thumbnail.JPEGInterchangeFormat"), QStringLiteral("-K"),
-                       QStringLiteral("Xmp.dc.creator"), QStringLiteral("-K"),
-                       QStringLiteral("Xmp.tiff.Orientation"), QStringLiteral("-Pkv"), QStringLiteral("pr"),
-                       name});
+        process.start(QStringLiteral("exiv2"), args);
         EXPECT_TRUE(process.waitForFinished(30000)) << "exiv2 did not run";
         return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+    }
+
+    QString exiv2(const QString& name) const {
+        return exiv2(name, {QStringLiteral("Exif.Image.Model"), QStringLiteral("Exif.Photo.DateTimeOriginal"),
+                            QStringLiteral("Exif.Image.Orientation"),
+                            QStringLiteral("Exif.Thumbnail.JPEGInterchangeFormat"),
+                            QStringLiteral("Exif.GPSInfo.GPSLatitudeRef"), QStringLiteral("Xmp.dc.creator"),
+                            QStringLiteral("Xmp.tiff.Orientation"), QStringLiteral("Xmp.exif.GPSLatitude"),
+                            QStringLiteral("Iptc.Application2.Caption")});
     }
 
     TempFolder folder;
 };
 
-TEST_F(TitleToolPhotos, KeepMetadataCopiesExifAndXmpUprightAndWithoutThumbnail) {
+TEST_F(TitleToolPhotos, KeepMetadataCopiesExifXmpAndIptcUprightAndWithoutThumbnail) {
     const QString fixture = exiv2(QStringLiteral("camera.jpg"));
-    ASSERT_TRUE(fixture.startsWith(QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 6 "
-                                                  "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 "
-                                                  "Exif.Thumbnail.JPEGInterchangeFormat ")) &&
-                fixture.endsWith(QStringLiteral("Xmp.tiff.Orientation 6 Xmp.dc.creator Anna")))
+    ASSERT_TRUE(
+        fixture.startsWith(QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 6 "
+                                          "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 "
+                                          "Exif.GPSInfo.GPSLatitudeRef N "
+                                          "Exif.Thumbnail.JPEGInterchangeFormat ")) &&
+        fixture.endsWith(QStringLiteral("Iptc.Application2.Caption Лёд на Неве Xmp.tiff.Orientation 6 "
+                                        "Xmp.exif.GPSLatitude 55,45.0N Xmp.dc.creator Anna")))
         << "the fixture is not what a camera writes: " << fixture.toStdString();
 
+    const QString kept =
+        QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 1 "
+                       "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 "
+                       "Exif.GPSInfo.GPSLatitudeRef N Iptc.Application2.Caption Лёд на Неве "
+                       "Xmp.tiff.Orientation 1 Xmp.exif.GPSLatitude 55,45.0N Xmp.dc.creator Anna");
+    const QString withoutGps = QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 1 "
+                                              "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 "
+                                              "Iptc.Application2.Caption Лёд на Неве Xmp.tiff.Orientation 1 "
+                                              "Xmp.dc.creator Anna");
     for (const char* out : {"kept.jpg", "kept.png"}) {
-        QString err;
-        ASSERT_EQ(run({QStringLiteral("--keep-metadata"), QStringLiteral("-t"), QStringLiteral("Kept"),
-                       QStringLiteral("-o"), QString::fromLatin1(out), QStringLiteral("camera.jpg")},
-                      &err),
-                  0)
-            << err.toStdString();
-        EXPECT_EQ(exiv2(QString::fromLatin1(out)),
-                  QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 1 "
-                                 "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 Xmp.tiff.Orientation 1 "
-                                 "Xmp.dc.creator Anna"))
-            << out;
-        // Turned upright by its orientation: 64 wide, 96 high and the strip.
-        EXPECT_EQ(QImageReader(folder.path(QString::fromLatin1(out))).size().width(), 64) << out;
+        for (const bool stripGps : {false, true}) {
+            SCOPED_TRACE(std::string(out) + (stripGps ? " --strip-gps" : ""));
+            QStringList args{QStringLiteral("--keep-metadata"),
+                             QStringLiteral("--force"),
+                             QStringLiteral("-t"),
+                             QStringLiteral("Kept"),
+                             QStringLiteral("-o"),
+                             QString::fromLatin1(out),
+                             QStringLiteral("camera.jpg")};
+            if (stripGps)
+                args << QStringLiteral("--strip-gps");
+            QString err;
+            ASSERT_EQ(run(args, &err), 0) << err.toStdString();
+            EXPECT_EQ(exiv2(QString::fromLatin1(out)), stripGps ? withoutGps : kept);
+            // No thumbnail is left, its bytes neither; the pixel size is the written picture's:
+            // turned upright by its orientation, 64 wide, 96 high and the strip.
+            EXPECT_FALSE(
+                folder.read(QString::fromLatin1(out)).contains("a thumbnail of the untitled picture"));
+            const QSize size = QImageReader(folder.path(QString::fromLatin1(out))).size();
+            EXPECT_EQ(size.width(), 64);
+            EXPECT_EQ(exiv2(QString::fromLatin1(out), {QStringLiteral("Exif.Photo.PixelXDimension"),
+                                                       QStringLiteral("Exif.Photo.PixelYDimension")}),
+                      QStringLiteral("Exif.Photo.PixelXDimension %1 Exif.Photo.PixelYDimension %2")
+                          .arg(size.width())
+                          .arg(size.height()));
+        }
     }
-    // From a PNG's eXIf chunk too.
+    // From a PNG's eXIf chunk too; and the IPTC of a PNG written so comes back into a JPEG.
     ASSERT_EQ(run({QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("from-png.jpg"),
                    QStringLiteral("upright.png")}),
               0);
-    EXPECT_EQ(exiv2(QStringLiteral("from-png.jpg")),
-              QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Image.Orientation 1 "
-                             "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30"));
+    EXPECT_EQ(
+        exiv2(QStringLiteral("from-png.jpg")),
+        QStringLiteral("Exif.Image.Model NIKON D750 Exif.Image.Orientation 1 "
+                       "Exif.Photo.DateTimeOriginal 2011:12:01 10:20:30 Exif.GPSInfo.GPSLatitudeRef N"));
+    ASSERT_EQ(run({QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("again.jpg"),
+                   QStringLiteral("kept.png")}),
+              0);
+    EXPECT_EQ(exiv2(QStringLiteral("again.jpg")), withoutGps);
 
     // Without the option nothing is copied; GIF and BMP files carry none anyway.
     ASSERT_EQ(run({QStringLiteral("-o"), QStringLiteral("bare.jpg"), QStringLiteral("camera.jpg")}), 0);
@@ -127,20 +169,26 @@ TEST_F(TitleToolPhotos, PlaceholdersGiveEachPictureItsOwnTitle) {
 
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("many")));
     QString err;
-    ASSERT_EQ(run({QStringLiteral("-t"),
-                   QStringLiteral("{camera}, {date:%d.%m.%Y} — {stem} {width}×{height} {{ok}}"),
-                   QStringLiteral("--type"), QStringLiteral("png"), QStringLiteral("-d"),
-                   QStringLiteral("many"), QStringLiteral("camera.jpg"), QStringLiteral("plain.png")},
-                  &err),
-              0)
+    ASSERT_EQ(
+        run({QStringLiteral("-t"),
+             QStringLiteral("{camera}, {date:%d.%m.%Y} — {stem} {width}×{height} {{ok}} "
+                            "{focal} {aperture} {exposure} ISO {iso}, {lens}; {caption} © {artist}"),
+             QStringLiteral("--type"), QStringLiteral("png"), QStringLiteral("-d"), QStringLiteral("many"),
+             QStringLiteral("camera.jpg"), QStringLiteral("upright.png"), QStringLiteral("plain.png")},
+            &err),
+        0)
         << err.toStdString();
 
     // Each equals the file written with its title spelled out.
     const struct {
         const char* input;
         const char* title;
-    } spelled[] = {{"camera.jpg", "Canon EOS 5D, 01.12.2011 — camera 64×96 {{ok}}"},
-                   {"plain.png", ", 04.03.2019 — plain 40×30 {{ok}}"}};
+    } spelled[] = {
+        {"camera.jpg", "Canon EOS 5D, 01.12.2011 — camera 64×96 {{ok}} 50 mm f/2.8 1/250 s ISO 400, "
+                       "EF50mm f/1.8 II; Лёд на Неве © Anna Petrova"},
+        {"upright.png", "Nikon D750, 01.12.2011 — upright 80×50 {{ok}} 50 mm f/2.8 1/250 s ISO 400, "
+                        "EF50mm f/1.8 II;  © Anna Petrova"},
+        {"plain.png", ", 04.03.2019 — plain 40×30 {{ok}}    ISO , ;  © "}};
     for (const auto& s : spelled) {
         const QString stem = QFileInfo(QString::fromLatin1(s.input)).completeBaseName();
         ASSERT_EQ(run({QStringLiteral("-t"), QString::fromUtf8(s.title), QStringLiteral("-o"),
@@ -155,11 +203,13 @@ TEST_F(TitleToolPhotos, PlaceholdersGiveEachPictureItsOwnTitle) {
 TEST_F(TitleToolPhotos, AnUnknownPlaceholderIsAUsageErrorBeforeAnyFile) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
     QString err;
-    EXPECT_EQ(run({QStringLiteral("-t"), QStringLiteral("{stem} {lens}"), QStringLiteral("-d"),
+    EXPECT_EQ(run({QStringLiteral("-t"), QStringLiteral("{stem} {lenses}"), QStringLiteral("-d"),
                    QStringLiteral("out"), QStringLiteral("camera.jpg"), QStringLiteral("plain.png")},
                   &err),
               2);
-    EXPECT_TRUE(err.contains(QStringLiteral("{lens}"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("{lenses}"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("caption")))
+        << "the known ones are listed: " << err.toStdString();
     EXPECT_TRUE(QDir(folder.path(QStringLiteral("out"))).isEmpty());
 }
 

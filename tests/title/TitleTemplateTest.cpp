@@ -18,6 +18,14 @@ tTitleFacts holiday() {
     f.fileDate = QDateTime(QDate(2020, 5, 6), QTime(7, 8, 9));
     f.make = QStringLiteral("  Canon ");
     f.model = QStringLiteral("Canon EOS 5D Mark II ");
+    f.lens = QStringLiteral("EF24-70mm f/2.8L USM");
+    f.exposure = QStringLiteral("1/250 s");
+    f.aperture = QStringLiteral("f/2.8");
+    f.iso = QStringLiteral("400");
+    f.focal = QStringLiteral("50 mm");
+    f.artist = QStringLiteral("Anna");
+    f.copyright = QStringLiteral("© Anna");
+    f.caption = QStringLiteral("Ice on the Neva");
     return f;
 }
 
@@ -33,9 +41,13 @@ TEST_P(TitlePlaceholders, Expand) {
     const Expansion& e = GetParam();
     tTitleFacts facts = holiday();
     if (!e.withExif) {
-        facts.captureDate = {};
-        facts.make.clear();
-        facts.model.clear();
+        const tTitleFacts full = facts;
+        facts = {};
+        facts.name = full.name;
+        facts.stem = full.stem;
+        facts.width = full.width;
+        facts.height = full.height;
+        facts.fileDate = full.fileDate;
     }
     QString error;
     const auto title = tTitleTemplate::parse(QString::fromUtf8(e.title), &error);
@@ -54,6 +66,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitlePlaceholders, ::testing::Values(
     Expansion{"{date:}", true, ""},
     Expansion{"{camera}", true, "Canon EOS 5D Mark II"},
     Expansion{"[{camera}]", false, "[]"},
+    Expansion{"{focal} {aperture} {exposure} ISO {iso}", true, "50 mm f/2.8 1/250 s ISO 400"},
+    Expansion{"{caption} ({artist}, {copyright}; {lens})", true, "Ice on the Neva (Anna, © Anna; EF24-70mm f/2.8L USM)"},
+    Expansion{"{focal} {aperture} {exposure} ISO {iso} {lens}{caption}{artist}{copyright}", false, "   ISO  "},
     Expansion{"{{name}} is {name}", true, "{name} is IMG_0042.JPG"},
     Expansion{"}}{{", true, "}{"},
     Expansion{"Лето {date:%Y}", true, "Лето 2011"}
@@ -61,7 +76,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, TitlePlaceholders, ::testing::Values(
 // clang-format on
 
 TEST(TitlePlaceholders, UnknownOrBrokenOnesAreRefusedWithTheReason) {
-    for (const char* bad : {"{nope}", "{Name}", "{width:5}", "a { b", "a } b", "{date", "x}"}) {
+    for (const char* bad :
+         {"{nope}", "{Name}", "{width:5}", "{iso:3}", "{ISO}", "a { b", "a } b", "{date", "x}"}) {
         QString error;
         EXPECT_FALSE(tTitleTemplate::parse(QString::fromUtf8(bad), &error)) << bad;
         EXPECT_FALSE(error.isEmpty()) << bad;
@@ -72,13 +88,25 @@ TEST(TitlePlaceholders, UnknownOrBrokenOnesAreRefusedWithTheReason) {
 }
 
 TEST(TitlePlaceholders, CameraNamesAndExifDates) {
-    EXPECT_EQ(CameraName(QStringLiteral("NIKON CORPORATION"), QStringLiteral("NIKON D750")),
-              QStringLiteral("NIKON CORPORATION NIKON D750"));
-    EXPECT_EQ(CameraName(QStringLiteral("Apple"), QStringLiteral("iPhone 15 Pro")),
-              QStringLiteral("Apple iPhone 15 Pro"));
-    EXPECT_EQ(CameraName(QStringLiteral("samsung"), QStringLiteral("SAMSUNG SM-G991B")),
-              QStringLiteral("SAMSUNG SM-G991B"));
-    EXPECT_EQ(CameraName({}, QStringLiteral(" X100V ")), QStringLiteral("X100V"));
+    const struct {
+        const char *make, *model, *name;
+    } cameras[] = {
+        {"NIKON CORPORATION", "NIKON D750", "Nikon D750"},
+        {"Canon", "Canon EOS 5D Mark IV", "Canon EOS 5D Mark IV"},
+        {"samsung", "SAMSUNG SM-G991B", "Samsung SM-G991B"},
+        {"OLYMPUS IMAGING CORP.", "E-M5", "OLYMPUS IMAGING CORP. E-M5"}, // the model does not name it
+        {"Apple", "iPhone 15 Pro", "Apple iPhone 15 Pro"},
+        {"SONY", "ILCE-7M3", "SONY ILCE-7M3"},
+        {"HP", "HP PhotoSmart C945", "HP PhotoSmart C945"}, // initials stay
+        {"NIKON", "NIKONOS V", "NIKON NIKONOS V"},          // a word, not a prefix
+        {"  Canon ", " Canon  EOS  5D ", "Canon EOS 5D"},
+        {"", " X100V ", "X100V"},
+        {"FUJIFILM", "", "FUJIFILM"},
+    };
+    for (const auto& c : cameras)
+        EXPECT_EQ(CameraName(QString::fromUtf8(c.make), QString::fromUtf8(c.model)),
+                  QString::fromUtf8(c.name))
+            << c.make << " + " << c.model;
     EXPECT_EQ(ExifDateTime(QStringLiteral("2011:12:01 10:20:30")),
               QDateTime(QDate(2011, 12, 1), QTime(10, 20, 30)));
     EXPECT_FALSE(ExifDateTime(QStringLiteral("0000:00:00 00:00:00")).isValid());

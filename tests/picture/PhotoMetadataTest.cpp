@@ -1,0 +1,236 @@
+// The photo's facts and the copy made for a titled picture, over cameras' data in both byte
+// orders, over XMP and IPTC, and over blocks cut or bent anywhere.
+#include "picture/PhotoMetadata.h"
+
+#include "support/ExifBuilder.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace TavoUnitGraphics;
+namespace Meta = TavoUnitGraphics::PhotoMetadata;
+
+tPictureMetadata exifOnly(const TestExif::Camera& camera) {
+    return {TestExif::Build(camera), {}, {}, {}};
+}
+
+const QByteArray kXmp =
+    "<?xpacket begin=\"\xEF\xBB\xBF\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>"
+    "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+    "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+    "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
+    "xmlns:aux=\"http://ns.adobe.com/exif/1.0/aux/\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" "
+    "tiff:Orientation=\"8\" exif:PixelXDimension=\"96\" exif:GPSLatitude=\"55,45.0N\" "
+    "aux:Lens=\"XF23mmF2 R WR\">"
+    "<dc:creator><rdf:Seq><rdf:li>Anna</rdf:li><rdf:li>Boris</rdf:li></rdf:Seq></dc:creator>"
+    "<dc:rights><rdf:Alt><rdf:li xml:lang=\"x-default\">CC BY 4.0</rdf:li></rdf:Alt></dc:rights>"
+    "<dc:description><rdf:Alt><rdf:li xml:lang=\"ru\">Лёд на Неве</rdf:li></rdf:Alt></dc:description>"
+    "<dc:title><rdf:Alt><rdf:li xml:lang=\"x-default\">Neva</rdf:li></rdf:Alt></dc:title>"
+    "</rdf:Description></rdf:RDF></x:xmpmeta><?xpacket end=\"w\"?>";
+
+// What exiv2 finds in a block, as "key=value" (for the copies the program makes).
+Exiv2::ExifData exifIn(const QByteArray& tiff) {
+    Exiv2::ExifData data;
+    Exiv2::ExifParser::decode(data, reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                              std::uint32_t(tiff.size()));
+    return data;
+}
+
+std::string valueOf(const Exiv2::ExifData& data, const char* key) {
+    const auto it = data.findKey(Exiv2::ExifKey(key));
+    return it == data.end() ? std::string("(none)") : it->toString();
+}
+
+TEST(PhotoMetadata, ReadsEveryFactInBothByteOrders) {
+    for (const bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        TestExif::Camera camera;
+        camera.bigEndian = bigEndian;
+        const Meta::tFacts facts = Meta::ReadFacts(exifOnly(camera));
+        EXPECT_EQ(facts.make, QStringLiteral("Canon"));
+        EXPECT_EQ(facts.model, QStringLiteral("Canon EOS 5D"));
+        EXPECT_EQ(facts.orientation, 6);
+        EXPECT_EQ(facts.dateTimeOriginal, QStringLiteral("2011:12:01 10:20:30"));
+        EXPECT_EQ(facts.exposure, QStringLiteral("1/250 s"));
+        EXPECT_EQ(facts.aperture, QStringLiteral("f/2.8"));
+        EXPECT_EQ(facts.iso, QStringLiteral("400"));
+        EXPECT_EQ(facts.focal, QStringLiteral("50 mm"));
+        EXPECT_EQ(facts.lens, QStringLiteral("EF50mm f/1.8 II"));
+        EXPECT_EQ(facts.artist, QStringLiteral("Anna Petrova"));
+        EXPECT_EQ(facts.copyright, QStringLiteral("(c) Anna Petrova"));
+        EXPECT_EQ(facts.caption, QString());
+    }
+    EXPECT_EQ(Meta::Orientation(TestExif::Build({})), 6);
+}
+
+TEST(PhotoMetadata, NumbersAreWrittenAsPhotographersReadThem) {
+    const struct {
+        TestExif::Rational exposure, fNumber, focal;
+        const char *exposureText, *apertureText, *focalText;
+    } cases[] = {
+        {{1, 250}, {28, 10}, {50, 1}, "1/250 s", "f/2.8", "50 mm"},
+        {{10, 2500}, {8, 1}, {42, 10}, "1/250 s", "f/8", "4.2 mm"},
+        {{1, 4}, {56, 10}, {1200, 10}, "1/4 s", "f/5.6", "120 mm"},
+        {{1, 2}, {11, 1}, {35, 1}, "0.5 s", "f/11", "35 mm"},
+        {{30, 1}, {14, 10}, {24, 1}, "30 s", "f/1.4", "24 mm"},
+        {{0, 1}, {0, 1}, {0, 1}, "", "", ""}, // unknown, as some cameras write it
+        {{1, 0}, {1, 0}, {1, 0}, "", "", ""}, // nothing to divide by
+    };
+    for (const auto& c : cases) {
+        TestExif::Camera camera;
+        camera.exposure = c.exposure;
+        camera.fNumber = c.fNumber;
+        camera.focal = c.focal;
+        const Meta::tFacts facts = Meta::ReadFacts(exifOnly(camera));
+        EXPECT_EQ(facts.exposure, QString::fromUtf8(c.exposureText)) << c.exposureText;
+        EXPECT_EQ(facts.aperture, QString::fromUtf8(c.apertureText)) << c.apertureText;
+        EXPECT_EQ(facts.focal, QString::fromUtf8(c.focalText)) << c.focalText;
+    }
+}
+
+TEST(PhotoMetadata, XmpAndIptcTellWhatTheExifDoesNot) {
+    TestExif::Camera bare;
+    bare.lens.clear();
+    bare.artist.clear();
+    bare.copyright.clear();
+    tPictureMetadata found{TestExif::Build(bare), kXmp, {}, {}};
+    Meta::tFacts facts = Meta::ReadFacts(found);
+    EXPECT_EQ(facts.lens, QStringLiteral("XF23mmF2 R WR"));
+    EXPECT_EQ(facts.artist, QStringLiteral("Anna")); // the first of the creators
+    EXPECT_EQ(facts.copyright, QStringLiteral("CC BY 4.0"));
+    EXPECT_EQ(facts.caption, QStringLiteral("Лёд на Неве")); // no x-default: the language there is
+    EXPECT_EQ(facts.model, QStringLiteral("Canon EOS 5D"));
+
+    // The IPTC caption goes before the XMP's; the EXIF's artist before the others.
+    found.iptc = TestExif::BuildIptc("Ice on the Neva", "Boris Byline");
+    found.exif = TestExif::Build({});
+    facts = Meta::ReadFacts(found);
+    EXPECT_EQ(facts.caption, QStringLiteral("Ice on the Neva"));
+    EXPECT_EQ(facts.artist, QStringLiteral("Anna Petrova"));
+
+    // The byline stands in when nothing else names the artist.
+    facts = Meta::ReadFacts({{}, {}, {}, TestExif::BuildIptc({}, "Boris Byline")});
+    EXPECT_EQ(facts.artist, QStringLiteral("Boris Byline"));
+    EXPECT_EQ(facts.orientation, 1);
+}
+
+TEST(PhotoMetadata, TheUprightCopyHasOrientationOneTheWrittenSizeAndNoThumbnail) {
+    for (const auto& [bigEndian, asLong] :
+         {std::pair{false, false}, {true, false}, {false, true}, {true, true}}) {
+        SCOPED_TRACE(std::to_string(bigEndian) + (asLong ? " LONG" : " SHORT"));
+        TestExif::Camera camera;
+        camera.bigEndian = bigEndian;
+        camera.orientationAsLong = asLong;
+        const tPictureMetadata found{TestExif::Build(camera), kXmp, {}, TestExif::BuildIptc("Ice")};
+        ASSERT_EQ(Meta::ReadFacts(found).orientation, 6);
+        ASSERT_TRUE(found.exif.contains(TestExif::kThumbnailBytes));
+
+        const tPictureMetadata copy = Meta::UprightCopy(found, QSize(64, 120), Meta::tGps::Keep);
+        EXPECT_TRUE(copy.icc.isEmpty());
+        EXPECT_EQ(copy.exif.left(2), bigEndian ? QByteArray("MM") : QByteArray("II"))
+            << "the byte order is kept";
+        EXPECT_FALSE(copy.exif.contains(TestExif::kThumbnailBytes))
+            << "the thumbnail's bytes are still there";
+        const Exiv2::ExifData exif = exifIn(copy.exif);
+        EXPECT_EQ(valueOf(exif, "Exif.Image.Orientation"), "1");
+        EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"))->typeId(), Exiv2::unsignedShort);
+        EXPECT_EQ(valueOf(exif, "Exif.Thumbnail.JPEGInterchangeFormat"), "(none)");
+        EXPECT_EQ(valueOf(exif, "Exif.Photo.PixelXDimension"), "64");
+        EXPECT_EQ(valueOf(exif, "Exif.Photo.PixelYDimension"), "120");
+        EXPECT_EQ(valueOf(exif, "Exif.GPSInfo.GPSLatitudeRef"), "N");
+
+        const Meta::tFacts facts = Meta::ReadFacts(copy);
+        EXPECT_EQ(facts.orientation, 1);
+        EXPECT_EQ(facts.model, QStringLiteral("Canon EOS 5D"));
+        EXPECT_EQ(facts.dateTimeOriginal, QStringLiteral("2011:12:01 10:20:30"));
+        EXPECT_EQ(facts.exposure, QStringLiteral("1/250 s"));
+        EXPECT_EQ(facts.caption, QStringLiteral("Ice"));
+        EXPECT_TRUE(copy.xmp.contains("GPSLatitude"));
+        EXPECT_TRUE(copy.xmp.contains("Orientation=\"1\"")) << copy.xmp.toStdString();
+        EXPECT_TRUE(copy.xmp.contains("PixelXDimension=\"64\"")) << copy.xmp.toStdString();
+    }
+}
+
+TEST(PhotoMetadata, StripGpsLeavesOutWhereThePictureWasTakenAndNothingElse) {
+    const tPictureMetadata found{TestExif::Build({}), kXmp, {}, {}};
+    const tPictureMetadata copy = Meta::UprightCopy(found, QSize(96, 64), Meta::tGps::Strip);
+    const Exiv2::ExifData exif = exifIn(copy.exif);
+    for (const auto& datum : exif)
+        EXPECT_NE(datum.groupName(), "GPSInfo") << datum.key();
+    EXPECT_EQ(valueOf(exif, "Exif.Image.GPSTag"), "(none)");
+    EXPECT_EQ(valueOf(exif, "Exif.Image.Model"), "Canon EOS 5D");
+    EXPECT_EQ(valueOf(exif, "Exif.Photo.FocalLength"), "50/1");
+    EXPECT_FALSE(copy.xmp.contains("GPS")) << copy.xmp.toStdString();
+    EXPECT_TRUE(copy.xmp.contains("XF23mmF2 R WR"));
+
+    // A picture without GPS loses nothing.
+    TestExif::Camera noGps;
+    noGps.gps = false;
+    EXPECT_EQ(Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Strip).exif,
+              Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Keep).exif);
+}
+
+TEST(PhotoMetadata, IptcTravelsInBothContainers) {
+    const QByteArray iptc = TestExif::BuildIptc("Лёд на Неве", "Anna");
+    const QByteArray resources = Meta::PhotoshopFromIptc(iptc);
+    ASSERT_TRUE(resources.startsWith("8BIM\x04\x04")) << resources.toHex().toStdString();
+    EXPECT_EQ(Meta::IptcFromPhotoshop(resources), iptc);
+
+    const QByteArray text = Meta::RawProfileFromIptc(iptc);
+    EXPECT_TRUE(text.startsWith("\niptc\n")) << text.toStdString();
+    EXPECT_EQ(Meta::IptcFromRawProfile(text), iptc);
+    // Some writers put the Photoshop resources in the text whole.
+    EXPECT_EQ(Meta::IptcFromRawProfile(Meta::RawProfileFromIptc(resources)), iptc);
+
+    for (const QByteArray& bad :
+         {QByteArray(), QByteArray("\niptc\n"), QByteArray("\niptc\n  99999999\n1c02"),
+          QByteArray("\niptc\n 4\n1c0zz278"), QByteArray("\niptc\n -4\n1c02")})
+        EXPECT_TRUE(Meta::IptcFromRawProfile(bad).isEmpty()) << bad.toStdString();
+}
+
+// Every prefix of each block, and each block with one byte bent to 0, 0x7F or 0xFF: the facts
+// are defaults or what the data says, the copies are blocks or nothing, and nothing is read
+// outside the data (each piece has its own buffer, so the sanitizers see an overread).
+TEST(PhotoMetadata, BlocksCutOrBentAnywhereGiveDefaultsNeverAReadOutside) {
+    const auto survive = [](const tPictureMetadata& found) {
+        const Meta::tFacts facts = Meta::ReadFacts(found);
+        EXPECT_GE(facts.orientation, 1);
+        EXPECT_LE(facts.orientation, 8);
+        const tPictureMetadata copy = Meta::UprightCopy(found, QSize(10, 10), Meta::tGps::Strip);
+        if (!copy.exif.isEmpty()) {
+            EXPECT_EQ(Meta::ReadFacts(copy).orientation, 1);
+        }
+    };
+    const QByteArray exif = TestExif::Build({}), iptc = TestExif::BuildIptc("Ice", "Anna");
+    const QByteArray resources = Meta::PhotoshopFromIptc(iptc), text = Meta::RawProfileFromIptc(resources);
+    for (qsizetype length = 0; length <= exif.size(); ++length)
+        survive({exif.left(length), {}, {}, {}});
+    for (qsizetype length = 0; length <= kXmp.size(); length += 7)
+        survive({{}, kXmp.left(length), {}, {}});
+    for (qsizetype length = 0; length <= iptc.size(); ++length)
+        survive({{}, {}, {}, iptc.left(length)});
+    for (qsizetype length = 0; length <= resources.size(); ++length)
+        (void)Meta::IptcFromPhotoshop(resources.left(length));
+    for (qsizetype length = 0; length <= text.size(); ++length)
+        (void)Meta::IptcFromRawProfile(text.left(length));
+    for (qsizetype at = 0; at < exif.size(); ++at)
+        for (const char value : {'\0', '\x7f', '\xff'}) {
+            QByteArray bent = exif;
+            bent[at] = value;
+            survive({bent, {}, {}, {}});
+        }
+    for (qsizetype at = 0; at < resources.size(); ++at) {
+        QByteArray bent = resources;
+        bent[at] = '\xff';
+        (void)Meta::IptcFromPhotoshop(bent);
+    }
+    EXPECT_EQ(Meta::ReadFacts({"not a TIFF at all", "<not xmp", {}, "nor IPTC"}).orientation, 1);
+    const tPictureMetadata nothing =
+        Meta::UprightCopy({"MM\0*", "<x:xmpmeta", {}, "\x1c"}, QSize(1, 1), Meta::tGps::Keep);
+    EXPECT_TRUE(nothing.exif.isEmpty() && nothing.xmp.isEmpty() && nothing.iptc.isEmpty());
+}
+
+} // namespace

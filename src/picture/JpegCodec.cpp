@@ -115,7 +115,10 @@ void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadat
     QByteArray resources;
     for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
         const QByteArrayView data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
-        if (m->marker == JPEG_APP0 + 13 && data.startsWith(photoshop))
+        // A long IPTC block spans a few markers; a file of thousands of them is not kept whole.
+        constexpr qsizetype kResourcesKept = 1 << 20;
+        if (m->marker == JPEG_APP0 + 13 && data.startsWith(photoshop) &&
+            resources.size() + data.size() <= kResourcesKept)
             resources += data.sliced(photoshop.size());
         if (m->marker != JPEG_APP0 + 1)
             continue;

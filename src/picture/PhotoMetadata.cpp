@@ -33,6 +33,16 @@ public:
         (void)prepared;
     }
 
+    // A packet's namespaces stay in the library's table after it is read, and one that gives a
+    // known prefix (tiff:, exif:) an address of its own would bend every later file's XMP:
+    // each use leaves the table as the library knows it.
+    ~tLibraryUse() {
+        try {
+            Exiv2::XmpProperties::unregisterNs();
+        } catch (...) {
+        }
+    }
+
 private:
     std::lock_guard<std::mutex> hold_;
 };
@@ -234,12 +244,18 @@ QByteArray uprightExif(tDecoded& d, QSize written, tGps gps) {
     if (exif.empty())
         return {};
     Exiv2::ExifThumb(exif).erase();
-    if (const auto it = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")); it != exif.end())
-        *it = std::uint16_t(1); // a SHORT now, whatever type it was stored as
-    for (const auto& [key, value] : {std::pair{"Exif.Photo.PixelXDimension", written.width()},
-                                     std::pair{"Exif.Photo.PixelYDimension", written.height()}})
-        if (const auto it = exif.findKey(Exiv2::ExifKey(key)); it != exif.end())
-            *it = std::uint32_t(value);
+    // A tag the data holds twice is held once now, with the new value: a SHORT orientation of 1
+    // whatever type it was stored as, the written picture's size.
+    const auto replace = [&exif](const char* key, const auto value) {
+        const Exiv2::ExifKey wanted(key);
+        if (exif.findKey(wanted) == exif.end())
+            return;
+        eraseWhere(exif, [&](const Exiv2::Exifdatum& datum) { return datum.key() == wanted.key(); });
+        exif[key] = value;
+    };
+    replace("Exif.Image.Orientation", std::uint16_t(1));
+    replace("Exif.Photo.PixelXDimension", std::uint32_t(written.width()));
+    replace("Exif.Photo.PixelYDimension", std::uint32_t(written.height()));
     if (gps == tGps::Strip)
         eraseWhere(exif, [](const Exiv2::Exifdatum& datum) {
             return datum.groupName() == "GPSInfo" || datum.key() == "Exif.Image.GPSTag";
@@ -254,14 +270,19 @@ QByteArray uprightXmp(tDecoded& d, QSize written, tGps gps) {
     Exiv2::XmpData& xmp = d.xmp;
     if (!d.xmpRead || xmp.empty())
         return {};
-    if (const auto it = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")); it != xmp.end())
-        *it = std::string("1");
-    for (const auto& [key, value] : {std::pair{"Xmp.exif.PixelXDimension", written.width()},
-                                     std::pair{"Xmp.exif.PixelYDimension", written.height()},
-                                     std::pair{"Xmp.tiff.ImageWidth", written.width()},
-                                     std::pair{"Xmp.tiff.ImageLength", written.height()}})
-        if (const auto it = xmp.findKey(Exiv2::XmpKey(key)); it != xmp.end())
-            *it = std::to_string(value);
+    // A plain text value in place of whatever was there: a list or a set of languages keeps its
+    // old items when it is only given one more.
+    const auto replace = [&xmp](const char* key, const std::string& text) {
+        if (const auto it = xmp.findKey(Exiv2::XmpKey(key)); it != xmp.end()) {
+            const Exiv2::XmpTextValue value(text);
+            it->setValue(&value);
+        }
+    };
+    replace("Xmp.tiff.Orientation", "1");
+    replace("Xmp.exif.PixelXDimension", std::to_string(written.width()));
+    replace("Xmp.exif.PixelYDimension", std::to_string(written.height()));
+    replace("Xmp.tiff.ImageWidth", std::to_string(written.width()));
+    replace("Xmp.tiff.ImageLength", std::to_string(written.height()));
     if (gps == tGps::Strip)
         eraseWhere(xmp, [](const Exiv2::Xmpdatum& datum) {
             return datum.groupName() == "exif" && datum.tagName().rfind("GPS", 0) == 0;
@@ -282,8 +303,8 @@ QByteArray encodedIptc(const Exiv2::IptcData& iptc) {
 } // namespace
 
 tFacts ReadFacts(const tPictureMetadata& found) {
-    const tLibraryUse use;
     try {
+        const tLibraryUse use;
         return factsOf(decodeAll(found));
     } catch (...) {
         return {};
@@ -291,10 +312,10 @@ tFacts ReadFacts(const tPictureMetadata& found) {
 }
 
 int Orientation(QByteArrayView exif) {
-    const tLibraryUse use;
-    tDecoded decoded;
-    decodeExif(exif, decoded);
     try {
+        const tLibraryUse use;
+        tDecoded decoded;
+        decodeExif(exif, decoded);
         return orientationIn(decoded.exif);
     } catch (...) {
         return 1;
@@ -302,24 +323,28 @@ int Orientation(QByteArrayView exif) {
 }
 
 tPictureMetadata UprightCopy(const tPictureMetadata& found, QSize written, tGps gps) {
-    const tLibraryUse use;
-    tDecoded decoded = decodeAll(found);
     tPictureMetadata copy;
-    // Each block on its own: one that cannot be written again is left out, not the others.
     try {
-        copy.exif = uprightExif(decoded, written, gps);
-    } catch (...) {
-        copy.exif.clear();
-    }
-    try {
-        copy.xmp = uprightXmp(decoded, written, gps);
-    } catch (...) {
-        copy.xmp.clear();
-    }
-    try {
-        copy.iptc = encodedIptc(decoded.iptc);
-    } catch (...) {
-        copy.iptc.clear();
+        const tLibraryUse use;
+        tDecoded decoded = decodeAll(found);
+        // Each block on its own: one that cannot be written again is left out, not the others.
+        try {
+            copy.exif = uprightExif(decoded, written, gps);
+        } catch (...) {
+            copy.exif.clear();
+        }
+        try {
+            copy.xmp = uprightXmp(decoded, written, gps);
+        } catch (...) {
+            copy.xmp.clear();
+        }
+        try {
+            copy.iptc = encodedIptc(decoded.iptc);
+        } catch (...) {
+            copy.iptc.clear();
+        }
+    } catch (...) { // the library could not be had at all
+        return {};
     }
     return copy;
 }
@@ -327,8 +352,8 @@ tPictureMetadata UprightCopy(const tPictureMetadata& found, QSize written, tGps 
 QByteArray IptcFromPhotoshop(QByteArrayView resources) {
     if (!fitsTheLibrary(resources))
         return {};
-    const tLibraryUse use;
     try {
+        const tLibraryUse use;
         const Exiv2::byte* record = nullptr;
         std::uint32_t headerSize = 0, dataSize = 0;
         if (Exiv2::Photoshop::locateIptcIrb(bytesOf(resources), long(resources.size()), &record, &headerSize,
@@ -345,12 +370,12 @@ QByteArray IptcFromPhotoshop(QByteArrayView resources) {
 }
 
 QByteArray PhotoshopFromIptc(QByteArrayView iptc) {
-    const tLibraryUse use;
-    tDecoded decoded;
-    decodeIptc(iptc, decoded);
-    if (decoded.iptc.empty())
-        return {};
     try {
+        const tLibraryUse use;
+        tDecoded decoded;
+        decodeIptc(iptc, decoded);
+        if (decoded.iptc.empty())
+            return {};
         const Exiv2::DataBuf resources = Exiv2::Photoshop::setIptcIrb(nullptr, 0, decoded.iptc);
         return QByteArray(reinterpret_cast<const char*>(resources.pData_), qsizetype(resources.size_));
     } catch (...) {

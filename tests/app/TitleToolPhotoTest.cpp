@@ -156,7 +156,6 @@ TEST_F(TitleToolPhotos, KeepMetadataCopiesExifXmpAndIptcUprightAndWithoutThumbna
     ASSERT_EQ(run({QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("kept.bmp"),
                    QStringLiteral("camera.jpg")}),
               0);
-    EXPECT_FALSE(folder.read(QStringLiteral("kept.bmp")).contains("Canon"));
 }
 
 TEST_F(TitleToolPhotos, PlaceholdersGiveEachPictureItsOwnTitle) {

@@ -136,7 +136,9 @@ TEST(PhotoMetadata, TheUprightCopyHasOrientationOneTheWrittenSizeAndNoThumbnail)
             << "the thumbnail's bytes are still there";
         const Exiv2::ExifData exif = exifIn(copy.exif);
         EXPECT_EQ(valueOf(exif, "Exif.Image.Orientation"), "1");
-        EXPECT_EQ(exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"))->typeId(), Exiv2::unsignedShort);
+        const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+        ASSERT_NE(orientation, exif.end());
+        EXPECT_EQ(orientation->typeId(), Exiv2::unsignedShort);
         EXPECT_EQ(valueOf(exif, "Exif.Thumbnail.JPEGInterchangeFormat"), "(none)");
         EXPECT_EQ(valueOf(exif, "Exif.Photo.PixelXDimension"), "64");
         EXPECT_EQ(valueOf(exif, "Exif.Photo.PixelYDimension"), "120");
@@ -169,8 +171,61 @@ TEST(PhotoMetadata, StripGpsLeavesOutWhereThePictureWasTakenAndNothingElse) {
     // A picture without GPS loses nothing.
     TestExif::Camera noGps;
     noGps.gps = false;
-    EXPECT_EQ(Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Strip).exif,
-              Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Keep).exif);
+    const QByteArray kept = Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Keep).exif;
+    ASSERT_FALSE(kept.isEmpty());
+    EXPECT_EQ(Meta::UprightCopy(exifOnly(noGps), QSize(1, 1), Meta::tGps::Strip).exif, kept);
+}
+
+TEST(PhotoMetadata, EveryFormOfAnOrientationBecomesOneUpright) {
+    // Twice in IFD0, as damaged files have it: one entry of 1 is left, none of 6.
+    TestExif::Camera twice;
+    twice.orientationTwice = true;
+    const Exiv2::ExifData exif =
+        exifIn(Meta::UprightCopy(exifOnly(twice), QSize(9, 9), Meta::tGps::Keep).exif);
+    int orientations = 0;
+    for (const auto& datum : exif)
+        if (datum.key() == "Exif.Image.Orientation") {
+            ++orientations;
+            EXPECT_EQ(datum.toLong(0), 1);
+        }
+    EXPECT_EQ(orientations, 1);
+
+    // In XMP as a plain value, as a list and as a set of languages: a plain 1 each time.
+    const auto xmpWith = [](const QByteArray& orientation) {
+        return "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+               "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\">" +
+               orientation + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+    };
+    for (const QByteArray& form :
+         {QByteArray("<tiff:Orientation>6</tiff:Orientation>"),
+          QByteArray("<tiff:Orientation><rdf:Seq><rdf:li>6</rdf:li></rdf:Seq></tiff:Orientation>"),
+          QByteArray("<tiff:Orientation><rdf:Alt><rdf:li xml:lang=\"x-default\">6</rdf:li><rdf:li "
+                     "xml:lang=\"de\">6</rdf:li></rdf:Alt></tiff:Orientation>")}) {
+        const QByteArray copy =
+            Meta::UprightCopy({{}, xmpWith(form), {}, {}}, QSize(9, 9), Meta::tGps::Keep).xmp;
+        Exiv2::XmpData xmp;
+        ASSERT_EQ(Exiv2::XmpParser::decode(xmp, copy.toStdString()), 0) << copy.toStdString();
+        const auto it = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation"));
+        ASSERT_NE(it, xmp.end()) << form.toStdString();
+        EXPECT_EQ(it->count(), 1) << copy.toStdString();
+        EXPECT_EQ(it->toString(), "1") << copy.toStdString();
+        EXPECT_FALSE(copy.contains(">6<")) << copy.toStdString();
+    }
+}
+
+TEST(PhotoMetadata, APacketThatRenamesAKnownPrefixBendsNoLaterFile) {
+    // The first file gives tiff: an address of its own; the next file's tiff: is the real one.
+    const QByteArray hostile =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:tiff=\"http://evil.example/t/\" tiff:Orientation=\"3\"/>"
+        "</rdf:RDF></x:xmpmeta>";
+    (void)Meta::UprightCopy({{}, hostile, {}, {}}, QSize(9, 9), Meta::tGps::Keep);
+    (void)Meta::ReadFacts({{}, hostile, {}, {}});
+    const QByteArray copy = Meta::UprightCopy({{}, kXmp, {}, {}}, QSize(9, 9), Meta::tGps::Keep).xmp;
+    EXPECT_TRUE(copy.contains("xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"")) << copy.toStdString();
+    EXPECT_FALSE(copy.contains("evil.example")) << copy.toStdString();
 }
 
 TEST(PhotoMetadata, IptcTravelsInBothContainers) {
@@ -202,6 +257,8 @@ TEST(PhotoMetadata, BlocksCutOrBentAnywhereGiveDefaultsNeverAReadOutside) {
         const tPictureMetadata copy = Meta::UprightCopy(found, QSize(10, 10), Meta::tGps::Strip);
         if (!copy.exif.isEmpty()) {
             EXPECT_EQ(Meta::ReadFacts(copy).orientation, 1);
+            for (const auto& datum : exifIn(copy.exif))
+                EXPECT_NE(datum.groupName(), "GPSInfo");
         }
     };
     const QByteArray exif = TestExif::Build({}), iptc = TestExif::BuildIptc("Ice", "Anna");
@@ -212,10 +269,11 @@ TEST(PhotoMetadata, BlocksCutOrBentAnywhereGiveDefaultsNeverAReadOutside) {
         survive({{}, kXmp.left(length), {}, {}});
     for (qsizetype length = 0; length <= iptc.size(); ++length)
         survive({{}, {}, {}, iptc.left(length)});
-    for (qsizetype length = 0; length <= resources.size(); ++length)
-        (void)Meta::IptcFromPhotoshop(resources.left(length));
-    for (qsizetype length = 0; length <= text.size(); ++length)
-        (void)Meta::IptcFromRawProfile(text.left(length));
+    // A resource or a text cut short gives nothing, not a part.
+    for (qsizetype length = 0; length < resources.size() - 1; ++length)
+        EXPECT_TRUE(Meta::IptcFromPhotoshop(resources.left(length)).isEmpty()) << length;
+    for (qsizetype length = 0; length < text.size() - 1; ++length)
+        EXPECT_TRUE(Meta::IptcFromRawProfile(text.left(length)).isEmpty()) << length;
     for (qsizetype at = 0; at < exif.size(); ++at)
         for (const char value : {'\0', '\x7f', '\xff'}) {
             QByteArray bent = exif;
@@ -228,8 +286,8 @@ TEST(PhotoMetadata, BlocksCutOrBentAnywhereGiveDefaultsNeverAReadOutside) {
         (void)Meta::IptcFromPhotoshop(bent);
     }
     EXPECT_EQ(Meta::ReadFacts({"not a TIFF at all", "<not xmp", {}, "nor IPTC"}).orientation, 1);
-    const tPictureMetadata nothing =
-        Meta::UprightCopy({"MM\0*", "<x:xmpmeta", {}, "\x1c"}, QSize(1, 1), Meta::tGps::Keep);
+    const tPictureMetadata nothing = Meta::UprightCopy(
+        {QByteArray("MM\0*\0\0\0\x08", 8), "<x:xmpmeta", {}, "\x1c"}, QSize(1, 1), Meta::tGps::Keep);
     EXPECT_TRUE(nothing.exif.isEmpty() && nothing.xmp.isEmpty() && nothing.iptc.isEmpty());
 }
 

@@ -25,6 +25,7 @@ struct Camera {
     bool bigEndian = false;
     bool thumbnail = true;
     bool orientationAsLong = false; // stored as a LONG, as some writers do, not a SHORT
+    bool orientationTwice = false;  // a second orientation entry, as damaged files have
     Rational exposure{1, 250};
     Rational fNumber{28, 10};
     std::uint16_t iso = 400;
@@ -140,6 +141,8 @@ inline QByteArray Build(const Camera& c) {
                   c.orientationAsLong ? w.longValue(0x0112, c.orientation)
                                       : w.shortValue(0x0112, c.orientation),
                   w.ascii(0x013B, c.artist), w.ascii(0x8298, c.copyright)};
+    if (c.orientationTwice)
+        ifds[Ifd0].insert(ifds[Ifd0].begin() + 3, w.shortValue(0x0112, c.orientation));
     Entry exifLink = w.longValue(0x8769, 0);
     exifLink.pointsToIfd = ExifIfd;
     ifds[Ifd0].push_back(exifLink);

@@ -3,6 +3,7 @@
 #include "common/OneLine.h"
 #include "controls/WindowHelpers.h"
 #include "picture/TitleDocument.h"
+#include "picture/ViewScale.h"
 #include "settings/TavoLanguage.h"
 #include "title/TextMeasure.h"
 
@@ -60,7 +61,20 @@ void TStatusLine::showSize() {
     if (document_.picture().isNull())
         return; // the window empties its picture as it closes: the line keeps what it showed
     const QSize composed = document_.layout().canvas;
-    lblSize_->setText(QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height()));
+    const QString size = QStringLiteral("%1x%2").arg(composed.width()).arg(composed.height());
+    lblSize_->setText(viewScale_ < 1.0
+                          ? Lang(TavoLanguage::txtScaledSize)
+                                .arg(size, QString::number(TavoUnitGraphics::ScalePercent(viewScale_)))
+                          : size);
+}
+
+void TStatusLine::setViewScale(double scale) {
+    if (scale == viewScale_)
+        return;
+    viewScale_ = scale;
+    // A size shown is shown again with the scale; "Unknown" stays until the next layout.
+    if (lblSize_->text() != Lang(TavoLanguage::txtUnknown))
+        showSize();
 }
 
 void TStatusLine::showPath() {

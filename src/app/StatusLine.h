@@ -17,6 +17,8 @@ public:
     void retranslate();
     // The path again for the room it has now.
     void showPath();
+    // The preview's scale, added to the size while it is below 1 ("650x506, 25 %").
+    void setViewScale(double scale);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -26,6 +28,7 @@ private:
     void showSize();
 
     const tTitleDocument& document_;
+    double viewScale_ = 1.0;
     QLabel* lblSize_ = nullptr;
     QLabel* lblPath_ = nullptr;
 };

@@ -3,6 +3,7 @@
 #include "app/BorderCommand.h"
 #include "app/MainMenus.h"
 #include "app/OpenCommand.h"
+#include "app/PreviewZoom.h"
 #include "app/SaveCommand.h"
 #include "app/StatusLine.h"
 #include "app/TitleCommands.h"
@@ -204,6 +205,8 @@ void TfrmOrnalis::FormCreate() {
     pages_->addWidget(createViewer());
     layout->addWidget(pages_, 1);
     createStatusLine();
+    zoom_ = new tPreviewZoom(*this, *scroll_, *pnlPreview_, *pnlBorder_, kPreviewMargin, *statusLine_,
+                             *document_);
 
     colors_ = std::make_unique<tColorChooserDialog>(context_.settings.Title.Background);
     open_ = new tOpenCommand(*this, *document_, context_, this);
@@ -578,7 +581,8 @@ void TfrmOrnalis::RevealTitle(bool sideways, bool upOrDown) {
     if (sideways) {
         QScrollBar* bar = scroll_->horizontalScrollBar();
         const int alignment = look.Alignment & 0xFF; // the alignment counts by its low byte
-        bar->setValue(alignment == 0 ? 0 : alignment == 1 ? bar->maximum() : qMax(0, centerScroll_));
+        const int centre = qRound(centerScroll_ * pnlBorder_->scale()); // in the panel's scale
+        bar->setValue(alignment == 0 ? 0 : alignment == 1 ? bar->maximum() : qMax(0, centre));
     }
     if (upOrDown) {
         QScrollBar* bar = scroll_->verticalScrollBar();
@@ -594,7 +598,7 @@ void TfrmOrnalis::UpdatePreview() {
     modified_ = true;
     tWorkModeScope forming(*this, tWorkMode::Forming);
     document_->layOut();
-    pnlPreview_->setFixedSize(pnlBorder_->size() + QSize(2 * kPreviewMargin, 2 * kPreviewMargin));
+    zoom_->followPanel();
 }
 
 void TfrmOrnalis::EditChange() {

@@ -19,6 +19,7 @@ class QStackedWidget;
 class QTranslator;
 class tColorChooser;
 class TPreviewPanel;
+class tPreviewZoom;
 class TRxLabel;
 class TStatusLine;
 class TavoCaptionBar;
@@ -91,6 +92,8 @@ public:
 
     // A menu item by its name (the menus' own, shared with their toolbar copies).
     QAction* action(const char* name) const;
+    // How large the preview shows the picture.
+    tPreviewZoom& zoom() const { return *zoom_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -137,6 +140,7 @@ private:
     tSaveCommand* save_ = nullptr;
     tTitleCommands* title_ = nullptr;
     tBorderCommand* border_ = nullptr;
+    tPreviewZoom* zoom_ = nullptr;
 
     TavoCaptionBar* captionBar_ = nullptr;
     QStackedWidget* pages_ = nullptr;

@@ -15,7 +15,7 @@ std::span<const tLangText* const> AllLangTexts() {
             &txtRequestIgnored, &txtLoadFailed, &txtFileNotFound, &txtPathNotFound, &txtQuickAccess,
             &txtModificationFound, &txtShowAgain, &txtFile, &txtOpen, &txtSave, &txtProperties, &txtExit,
             &txtLanguage, &txtEnglish, &txtRussian, &txtHelp, &txtShowWarnings, &txtAbout, &txtExitHint,
-            &txtOpenHint, &txtSaveHint, &txtUnknown, &txtTargetSizeHint, &txtSelectSource, &txtAssignTarget,
+            &txtOpenHint, &txtSaveHint, &txtUnknown, &txtTargetSizeHint, &txtScaledSize, &txtSelectSource, &txtAssignTarget,
             &txtLoading, &txtSaving, &txtFormation, &txtFinalization, &txtFont, &txtAlignment, &txtAlignLeft,
             &txtCenter, &txtAlignRight, &txtLocation, &txtAbove, &txtBelow, &txtBackground, &txtSetDefaults,
             &txtLookIn, &txtImageName, &txtGraphicsOfType, &txtSaveIn, &txtSaveAsType, &txtSize, &txtColor,

@@ -70,6 +70,8 @@ inline constexpr tLangText txtOpenHint          {{" open source graphics file |"
 inline constexpr tLangText txtSaveHint          {{" save as a graphics file |",      " сохранить в виде графического файла |"}};
 inline constexpr tLangText txtUnknown           {{"Unknown",                         "Неизвестно"}};
 inline constexpr tLangText txtTargetSizeHint    {{" target image size |",            " размер выходного изображения |"}};
+// The target size while the preview is scaled: "650x506, 25 %".
+inline constexpr tLangText txtScaledSize        {{"%1, %2 %",                        "%1, %2 %"}};
 inline constexpr tLangText txtSelectSource      {{"Please select source graphics file.", "Пожалуйста, выберите графический файл."}};
 inline constexpr tLangText txtAssignTarget      {{"Please assign target graphics file.", "Пожалуйста, назначьте графический файл."}};
 

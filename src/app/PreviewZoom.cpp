@@ -17,10 +17,11 @@ tPreviewZoom::tPreviewZoom(QWidget& window, QScrollArea& scroll, QWidget& frame,
                            int margin, TStatusLine& status, const tTitleDocument& document)
     : QObject(&window), scroll_(scroll), frame_(frame), panel_(panel), margin_(margin), status_(status),
       document_(document) {
+    // The keypad's keys match these too.
     const struct {
         QKeyCombination keys;
         void (tPreviewZoom::*slot)();
-    } bindings[] = {// the keypad's keys match these too{Qt::CTRL | Qt::Key_Minus, &tPreviewZoom::zoomOut},
+    } bindings[] = {{Qt::CTRL | Qt::Key_Minus, &tPreviewZoom::zoomOut},
                     {Qt::CTRL | Qt::Key_Plus, &tPreviewZoom::zoomIn},
                     {Qt::CTRL | Qt::Key_Equal, &tPreviewZoom::zoomIn}, // plus without Shift
                     {Qt::CTRL | Qt::Key_0, &tPreviewZoom::fit},

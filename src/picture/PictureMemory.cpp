@@ -13,6 +13,7 @@ namespace TavoUnitGraphics {
 namespace {
 
 constexpr std::size_t kPage = 4096;
+constexpr std::size_t kHugePage = std::size_t(2) << 20;
 constexpr std::size_t kLargeBitmap = std::size_t(8) << 20;
 
 void release(void* memory) {
@@ -26,11 +27,10 @@ QImage NewRgbImage(QSize size) {
     const std::size_t bytes = std::size_t(stride) * std::size_t(qMax(0, size.height()));
     if (size.isEmpty() || bytes < kLargeBitmap)
         return QImage(size, QImage::Format_RGB888);
-    // Whole pages of its own for a large bitmap, so that tPagesMadeReady may map them in. (No
-    // huge-page hint: the kernel may compact memory for it first, which costs more than it saves
-    // on a busy machine.)
-    const std::size_t rounded = (bytes + kPage - 1) / kPage * kPage;
-    void* memory = std::aligned_alloc(kPage, rounded);
+    // Whole huge pages of its own for a large bitmap, so that tPagesMadeReady may map them in,
+    // as huge pages where the kernel has them.
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* memory = std::aligned_alloc(kHugePage, rounded);
     if (!memory)
         return QImage();
     return QImage(static_cast<uchar*>(memory), size.width(), size.height(), stride, QImage::Format_RGB888,
@@ -46,6 +46,12 @@ tPagesMadeReady::tPagesMadeReady(QImage& image) {
     const std::size_t whole = bytes / kPage * kPage;
     try {
         thread_ = std::make_unique<tWorkerThread>([start, whole] {
+            // Huge pages where there are some: a 24-megapixel bitmap is 36 faults instead of
+            // 18,000, each of them costly in a virtual machine. Asked for here, on the helper's
+            // core, which also bears the compaction the kernel may do to find them; the decoder
+            // mostly finds the pages mapped already (measured: a 24-megapixel JPEG decoded in
+            // 101 to 120 ms instead of 185 to 236, djpeg alone 100 to 124).
+            ::madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
 #ifdef MADV_POPULATE_WRITE
             ::madvise(reinterpret_cast<void*>(start), whole, MADV_POPULATE_WRITE);
 #endif

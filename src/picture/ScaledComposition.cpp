@@ -43,14 +43,22 @@ bool tScaledComposition::build(const tTitleComposition& composition, const QImag
         size.height() > canvas.height())
         return false;
     try {
-        // Each canvas column lies under one scaled column or, across a boundary, two.
-        columns_.resize(std::size_t(canvas.width()));
-        const double step = double(size.width()) / canvas.width(); // a canvas column in scaled columns
-        for (int x = 0; x < canvas.width(); ++x) {
-            const double left = x * step, right = (x + 1) * step;
-            const int first = std::min(int(left), size.width() - 1);
-            const double inFirst = std::min(right, double(first + 1)) - left;
-            columns_[std::size_t(x)] = {first, float(inFirst / step), float(1 - inFirst / step)};
+        // The canvas columns under each scaled column: whole ones, and a part of one at each end
+        // where the boundary falls inside a canvas column.
+        columns_.resize(std::size_t(size.width()));
+        const double across = double(canvas.width()) / size.width(); // a scaled column in canvas columns
+        for (int x = 0; x < size.width(); ++x) {
+            const double left = x * across, right = std::min(double(canvas.width()), (x + 1) * across);
+            tColumnSpan& span = columns_[std::size_t(x)];
+            span.wholeFrom = int(std::ceil(left));
+            span.wholeTo = std::max(span.wholeFrom, int(std::floor(right)));
+            span.leftPart = float(span.wholeFrom - left);
+            span.rightPart = span.wholeTo < canvas.width() ? float(right - span.wholeTo) : 0.0f;
+            if (span.wholeFrom > int(std::floor(right))) { // the scaled column lies within one canvas column
+                span.wholeTo = span.wholeFrom;
+                span.leftPart = float(right - left);
+                span.rightPart = 0;
+            }
         }
         image_ = QImage(size, QImage::Format_RGB888);
         if (image_.isNull())
@@ -100,7 +108,7 @@ void tScaledComposition::scaleRows(const tTitleComposition& composition, const Q
                                    int end) {
     const int width = canvas_.width(), scaledWidth = image_.width();
     std::vector<uchar> row(std::size_t(width) * 3);
-    std::vector<float> sums(std::size_t(scaledWidth + 1) * 3); // one beyond: a share of nothing lands there
+    std::vector<float> sums(std::size_t(scaledWidth) * 3);
     const auto copyPicture = CopyFromPicture(picture);
     // A scaled pixel covers canvas / scaled pixels each way: its mean is its sum over that area.
     const float perArea = float(double(scaledWidth) / width * image_.height() / canvas_.height());
@@ -109,17 +117,30 @@ void tScaledComposition::scaleRows(const tTitleComposition& composition, const Q
         for (const auto& [y, rowShare] : canvasRowsOf(out, canvas_.height(), image_.height())) {
             if (!ComposeRowPart(composition, y, 0, width, row.data(), copyPicture))
                 std::fill(row.begin(), row.end(), uchar(0));
-            const uchar* pixel = row.data();
-            for (int x = 0; x < width; ++x, pixel += 3) {
-                const tColumnShare& column = columns_[std::size_t(x)];
-                float* sum = &sums[std::size_t(column.first) * 3];
-                const float a = column.inFirst * rowShare, b = column.inNext * rowShare;
-                sum[0] += a * pixel[0];
-                sum[1] += a * pixel[1];
-                sum[2] += a * pixel[2];
-                sum[3] += b * pixel[0];
-                sum[4] += b * pixel[1];
-                sum[5] += b * pixel[2];
+            // Across first: the whole canvas pixels of each scaled column added as integers, the
+            // parts at its ends by their share.
+            const uchar* pixels = row.data();
+            float* sum = sums.data();
+            for (const tColumnSpan& span : columns_) {
+                std::uint32_t r = 0, g = 0, b = 0;
+                for (const uchar* p = pixels + span.wholeFrom * 3; p < pixels + span.wholeTo * 3; p += 3) {
+                    r += p[0];
+                    g += p[1];
+                    b += p[2];
+                }
+                float fr = float(r), fg = float(g), fb = float(b);
+                if (span.leftPart > 0) {
+                    const uchar* p = pixels + (span.wholeFrom - 1) * 3;
+                    fr += span.leftPart * p[0], fg += span.leftPart * p[1], fb += span.leftPart * p[2];
+                }
+                if (span.rightPart > 0) {
+                    const uchar* p = pixels + span.wholeTo * 3;
+                    fr += span.rightPart * p[0], fg += span.rightPart * p[1], fb += span.rightPart * p[2];
+                }
+                sum[0] += rowShare * fr;
+                sum[1] += rowShare * fg;
+                sum[2] += rowShare * fb;
+                sum += 3;
             }
         }
         // Each worker writes its own rows of the one unshared image: no detaching from threads.

@@ -38,15 +38,16 @@ public:
 private:
     void scaleRows(const tTitleComposition& composition, const QImage& picture, int first, int end);
 
-    // Where a canvas column lies: its share in the scaled column `first` and in the next one.
-    struct tColumnShare {
-        int first;
-        float inFirst, inNext;
+    // The canvas columns under a scaled column: [wholeFrom, wholeTo) wholly, and the given part
+    // of the column before wholeFrom and of the column wholeTo.
+    struct tColumnSpan {
+        int wholeFrom = 0, wholeTo = 0;
+        float leftPart = 0, rightPart = 0;
     };
 
     QImage image_; // RGB888, the scaled size
     QSize canvas_; // the size it was made from
-    std::vector<tColumnShare> columns_;
+    std::vector<tColumnSpan> columns_;
 };
 
 } // namespace TavoUnitGraphics

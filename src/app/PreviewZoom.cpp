@@ -50,7 +50,7 @@ void tPreviewZoom::zoomOut() {
 
 void tPreviewZoom::fit() {
     const double fitted = fittedScale();
-    show({fitted < 1.0 ? tViewMode::Fitted : tViewMode::Natural, fitted});
+    show({tViewMode::Fitted, fitted}); // at 1 for a picture that fits: still fitted for the next
 }
 
 void tPreviewZoom::natural() {
@@ -91,7 +91,7 @@ void tPreviewZoom::followLayout() {
         return;
     const double fitted = fittedScale();
     if (view_.mode == tViewMode::Fitted || view_.scale < fitted)
-        show({fitted < 1.0 ? tViewMode::Fitted : tViewMode::Natural, fitted});
+        show({tViewMode::Fitted, fitted}); // at 1 for a picture that fits: still fitted for the next
 }
 
 bool tPreviewZoom::eventFilter(QObject* watched, QEvent* event) {
@@ -99,10 +99,11 @@ bool tPreviewZoom::eventFilter(QObject* watched, QEvent* event) {
         if (event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {
-                const int delta = wheel->angleDelta().y();
-                if (delta > 0)
+                // A step a notch of a wheel; a touchpad's many small movements add up to one.
+                wheelTurn_ += wheel->angleDelta().y();
+                for (; wheelTurn_ >= 120; wheelTurn_ -= 120)
                     zoomIn();
-                else if (delta < 0)
+                for (; wheelTurn_ <= -120; wheelTurn_ += 120)
                     zoomOut();
                 return true; // not a scroll
             }
@@ -113,7 +114,8 @@ bool tPreviewZoom::eventFilter(QObject* watched, QEvent* event) {
                 [this] {
                     const double fitted = fittedScale();
                     if (view_.mode == tViewMode::Fitted && fitted != view_.scale)
-                        show({fitted < 1.0 ? tViewMode::Fitted : tViewMode::Natural, fitted});
+                        show({tViewMode::Fitted,
+                              fitted}); // at 1 for a picture that fits: still fitted for the next
                 },
                 Qt::QueuedConnection);
         }

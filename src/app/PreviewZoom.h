@@ -46,4 +46,5 @@ private:
     TStatusLine& status_;
     const tTitleDocument& document_;
     TavoUnitGraphics::tViewScale view_;
+    int wheelTurn_ = 0; // of the wheel with Ctrl, short of a notch
 };

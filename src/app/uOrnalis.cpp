@@ -405,8 +405,9 @@ void TfrmOrnalis::SetPictureLoaded(bool value) {
     // The centre the title is scrolled to for this picture: the holder's middle less half the
     // title field's text (the prompt, when a picture has just been opened).
     if (value)
-        centerScroll_ =
-            (pnlPreview_->width() - TavoUnit::TextWidthOf(edText_->text(), document_->font())) / 2;
+        centerScroll_ = (document_->layout().canvas.width() + 2 * kPreviewMargin -
+                         TavoUnit::TextWidthOf(edText_->text(), document_->font())) /
+                        2; // at the natural size, whatever the view's scale
     menus_->setPictureLoaded(value);
     pnlGeneralPanel_->setVisible(value);
     if (auto* area = qobject_cast<QStackedWidget*>(pnlGeneralPanel_->parentWidget()))

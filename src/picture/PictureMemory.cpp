@@ -33,6 +33,7 @@ QImage NewRgbImage(QSize size) {
     void* memory = std::aligned_alloc(kHugePage, rounded);
     if (!memory)
         return QImage();
+    ::madvise(memory, rounded, MADV_HUGEPAGE); // a flag only: the pages come when first touched
     return QImage(static_cast<uchar*>(memory), size.width(), size.height(), stride, QImage::Format_RGB888,
                   release, memory);
 }
@@ -46,12 +47,12 @@ tPagesMadeReady::tPagesMadeReady(QImage& image) {
     const std::size_t whole = bytes / kPage * kPage;
     try {
         thread_ = std::make_unique<tWorkerThread>([start, whole] {
-            // Huge pages where there are some: a 24-megapixel bitmap is 36 faults instead of
-            // 18,000, each of them costly in a virtual machine. Asked for here, on the helper's
-            // core, which also bears the compaction the kernel may do to find them; the decoder
-            // mostly finds the pages mapped already (measured: a 24-megapixel JPEG decoded in
-            // 101 to 120 ms instead of 185 to 236, djpeg alone 100 to 124).
-            ::madvise(reinterpret_cast<void*>(start), whole, MADV_HUGEPAGE);
+        // Huge pages where there are some (NewRgbImage asked for them): a 24-megapixel bitmap
+        // is 36 faults instead of 18,000, each of them costly in a virtual machine. Mapped in
+        // here, on the helper's core, which also bears the compaction the kernel may do to
+        // find them; the decoder mostly finds the pages mapped already (measured: a
+        // 24-megapixel JPEG decoded in 101 to 120 ms instead of 185 to 236, djpeg alone 100
+        // to 124).
 #ifdef MADV_POPULATE_WRITE
             ::madvise(reinterpret_cast<void*>(start), whole, MADV_POPULATE_WRITE);
 #endif

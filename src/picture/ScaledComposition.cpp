@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <system_error>
 
 namespace TavoUnitGraphics {
 
@@ -71,9 +72,16 @@ bool tScaledComposition::build(const tTitleComposition& composition, const QImag
         };
         {
             tWorkerGroup group;
-            for (int i = 1; i < workers; ++i)
-                group.start([&, i] { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
-            scaleRows(composition, picture, bandStart(0), bandStart(1));
+            std::vector<int> here{0}; // the bands this thread does: its own, and any no thread took
+            for (int i = 1; i < workers; ++i) {
+                try {
+                    group.start([&, i] { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
+                } catch (const std::system_error&) {
+                    here.push_back(i);
+                }
+            }
+            for (const int i : here)
+                scaleRows(composition, picture, bandStart(i), bandStart(i + 1));
             group.joinAll();
         }
         return true;
@@ -96,6 +104,7 @@ bool tScaledComposition::refresh(const tTitleComposition& composition, const QIm
     const int first = int(top * step);
     const int end = std::min(image_.height(), int(std::ceil(bottom * step)));
     try {
+        image_.bits(); // its own copy, should anyone hold the one painted before
         scaleRows(composition, picture, first, end);
         return true;
     } catch (...) {

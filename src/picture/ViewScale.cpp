@@ -26,11 +26,8 @@ tViewScale viewAt(double scale, double fitted) {
 double FittedScale(QSize canvas, QSize room) {
     if (canvas.isEmpty() || room.isEmpty())
         return 1.0;
-    const double scale =
-        std::min({1.0, double(room.width()) / canvas.width(), double(room.height()) / canvas.height()});
-    // A side of a thousand to one still keeps a pixel.
-    const double least = 1.0 / std::min(canvas.width(), canvas.height());
-    return std::max(scale, least);
+    // (A side that comes out under a pixel keeps one: ScaledSize.)
+    return std::min({1.0, double(room.width()) / canvas.width(), double(room.height()) / canvas.height()});
 }
 
 QSize ScaledSize(QSize canvas, double scale) {
@@ -57,7 +54,8 @@ tViewScale ZoomedOut(const tViewScale& view, double fitted) {
 }
 
 int ScalePercent(double scale) {
-    return std::max(1, int(std::lround(scale * 100)));
+    const int percent = std::max(1, int(std::lround(scale * 100)));
+    return scale < 1.0 ? std::min(percent, 99) : percent; // a smaller view never reads 100 %
 }
 
 } // namespace TavoUnitGraphics

@@ -15,7 +15,7 @@ struct tViewScale {
 };
 
 // The scale that shows the whole canvas in the room, never above 1 (a small picture is shown at
-// its natural size) and never so small that a side would vanish.
+// its natural size).
 double FittedScale(QSize canvas, QSize room);
 
 // The canvas at a scale: each side rounded, at least one pixel.
@@ -26,7 +26,7 @@ QSize ScaledSize(QSize canvas, double scale);
 tViewScale ZoomedIn(const tViewScale& view, double fitted);
 tViewScale ZoomedOut(const tViewScale& view, double fitted);
 
-// The scale as the status line shows it: whole percent, at least 1.
+// The scale as the status line shows it: whole percent, at least 1, below 100 while below 1.
 int ScalePercent(double scale);
 
 } // namespace TavoUnitGraphics

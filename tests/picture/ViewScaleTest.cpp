@@ -26,7 +26,7 @@ TEST(ViewScale, FitShowsTheWholePictureAndNeverEnlargesIt) {
         {{8000, 1000}, {662, 440}, {662, 83}},  // a panorama: the width decides
         {{300, 200}, {662, 440}, {300, 200}},   // small: natural size
         {{662, 440}, {662, 440}, {662, 440}},   // exactly the room
-        {{60000, 2}, {600, 400}, {30000, 1}},   // a side never vanishes
+        {{60000, 2}, {600, 400}, {600, 1}},     // a panorama fits too; its height keeps a pixel
     };
     for (const auto& c : cases) {
         const double scale = FittedScale(c.canvas, c.room);
@@ -152,6 +152,55 @@ TEST_F(ScaledView, TypingMakesTheStripsRowsAgainAsAWholeBuildWould) {
     document.setBorder(9, 0x00FF00);
     document.layOut();
     EXPECT_FALSE(kept.refresh(document.composition(), document.picture(), 0, 1));
+}
+
+// The mean over each scaled pixel's area of the canvas, worked out plainly in double precision.
+QImage AreaMean(const QImage& canvas, QSize size) {
+    QImage out(size, QImage::Format_RGB888);
+    const double ax = double(canvas.width()) / size.width(), ay = double(canvas.height()) / size.height();
+    for (int y = 0; y < size.height(); ++y)
+        for (int x = 0; x < size.width(); ++x) {
+            double sum[3] = {};
+            for (int cy = int(y * ay); cy < canvas.height() && cy < (y + 1) * ay; ++cy)
+                for (int cx = int(x * ax); cx < canvas.width() && cx < (x + 1) * ax; ++cx) {
+                    const double share = (std::min(cx + 1.0, (x + 1) * ax) - std::max(double(cx), x * ax)) *
+                                         (std::min(cy + 1.0, (y + 1) * ay) - std::max(double(cy), y * ay));
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += share * canvas.constScanLine(cy)[cx * 3 + c];
+                }
+            for (int c = 0; c < 3; ++c)
+                out.scanLine(y)[x * 3 + c] = uchar(std::lround(sum[c] / (ax * ay)));
+        }
+    return out;
+}
+
+TEST(ScaledViewEdges, EachPixelIsTheMeanOfTheAreaItCoversToTheLastRowAndColumn) {
+    // No border: the picture's own last column and row are the canvas's.
+    tTitleSettings look;
+    look.Name = QStringLiteral("Liberation Serif");
+    look.Size = 14;
+    look.BorderSize = 0;
+    for (const QSize picture : {QSize(403, 251), QSize(1, 300), QSize(300, 1), QSize(3000, 2)}) {
+        tTitleDocument document(look);
+        document.setTitle(QStringLiteral("Edge"));
+        document.setPicture(TestPictures::Photo(picture.width(), picture.height()), QStringLiteral("p.png"),
+                            -1);
+        document.layOut();
+        const QImage natural = TestPictures::Composed(document.composition(), document.picture())
+                                   .convertToFormat(QImage::Format_RGB888);
+        for (const double scale : {0.41, 0.13, 0.02}) {
+            const QSize size = ScaledSize(natural.size(), scale);
+            tScaledComposition scaled;
+            ASSERT_TRUE(scaled.build(document.composition(), document.picture(), size));
+            const QImage reference = AreaMean(natural, size);
+            int worst = 0;
+            for (int y = 0; y < size.height(); ++y)
+                for (int x = 0; x < size.width() * 3; ++x)
+                    worst = std::max(
+                        worst, std::abs(scaled.image().constScanLine(y)[x] - reference.constScanLine(y)[x]));
+            EXPECT_LE(worst, 1) << picture.width() << "x" << picture.height() << " at " << scale; // rounding
+        }
+    }
 }
 
 } // namespace

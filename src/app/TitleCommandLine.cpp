@@ -1,5 +1,7 @@
 #include "app/TitleCommandLine.h"
 
+#include "picture/PictureFormat.h"
+
 #include "picture/SavePicture.h"
 #include "settings/TavoLanguage.h"
 #include "title/StandardColors.h"
@@ -102,6 +104,10 @@ QString TitleCommandLineHelp() {
         "      --keep-metadata     copy the picture's EXIF, XMP and IPTC into a JPEG or PNG\n"
         "                          file (orientation 1, no thumbnail); GIF and BMP carry none\n"
         "      --strip-gps         of the metadata kept, leave out where the picture was taken\n"
+        "      --lossless          JPEG to JPEG without decoding the photograph: its blocks are\n"
+        "                          copied bit for bit; the border grows to a multiple of 8 or\n"
+        "                          16 pixels and a strip above up to 15 rows, so the picture\n"
+        "                          starts on the file's grid of blocks\n"
         "      --settings FILE     read the defaults from FILE instead (never written)\n"
         "      --force             replace existing files (an input is never replaced)\n"
         "  -j, --jobs N            work on N files at once (default: the processors online);\n"
@@ -140,12 +146,14 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
                              bold = flag({"bold"}), italic = flag({"italic"}),
                              underline = flag({"underline"}), strikeOut = flag({"strikeout"}),
                              keepDate = flag({"keep-date"}), keepMetadata = flag({"keep-metadata"}),
-                             stripGps = flag({"strip-gps"}), force = flag({"force"}), quiet = flag({"quiet"}),
-                             help = flag({"h", "help"}), version = flag({"version"});
-    parser.addOptions(
-        {jobs,      output,      outputDir, title,        type,     align, font,  size,    color,  background,
-         border,    borderColor, quality,   pngLevel,     settings, above, below, regular, bold,   italic,
-         underline, strikeOut,   keepDate,  keepMetadata, stripGps, force, quiet, help,    version});
+                             stripGps = flag({"strip-gps"}), lossless = flag({"lossless"}),
+                             force = flag({"force"}), quiet = flag({"quiet"}), help = flag({"h", "help"}),
+                             version = flag({"version"});
+    parser.addOptions({jobs,     output,   outputDir, title,      type,     align,
+                       font,     size,     color,     background, border,   borderColor,
+                       quality,  pngLevel, settings,  above,      below,    regular,
+                       bold,     italic,   underline, strikeOut,  keepDate, keepMetadata,
+                       stripGps, lossless, force,     quiet,      help,     version});
 
     if (!parser.parse(arguments)) {
         result.error = parser.errorText();
@@ -180,6 +188,7 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     job.keepDate = parser.isSet(keepDate);
     job.keepMetadata = parser.isSet(keepMetadata);
     job.stripGps = parser.isSet(stripGps);
+    job.lossless = parser.isSet(lossless);
     job.force = parser.isSet(force);
     job.quiet = parser.isSet(quiet);
 
@@ -209,6 +218,16 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
         job.saveType = SaveTypeOfPath(job.output);
         if (!job.saveType)
             return fail(QStringLiteral("cannot tell the type from %1; give --type").arg(job.output));
+    }
+    if (job.lossless) {
+        if (job.saveType.value_or(TavoUnitGraphics::stJpeg) != TavoUnitGraphics::stJpeg)
+            return fail(
+                QStringLiteral("--lossless writes JPEG files only, not %1")
+                    .arg(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[*job.saveType]).mid(1)));
+        for (const QString& input : job.inputs)
+            if (input != kStandardStream &&
+                TavoUnitGraphics::FormatOfExtension(input) != TavoUnitGraphics::tPictureFormat::Jpeg)
+                return fail(QStringLiteral("--lossless titles JPEG pictures only: %1 is none").arg(input));
     }
     // The name written is the output's with the type's extension: that is what may not be a folder.
     if (parser.isSet(output) && job.output != kStandardStream &&

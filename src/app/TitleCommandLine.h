@@ -37,6 +37,7 @@ struct tTitleJob {
     std::optional<double> borderPercent; // --border N%: of the picture's shorter side
     bool keepMetadata = false;
     bool stripGps = false; // with keepMetadata: the GPS block left out
+    bool lossless = false; // JPEG to JPEG, the picture's blocks copied
     std::optional<std::int32_t> quality, pngLevel;
     bool keepDate = false;
     std::optional<int> jobs; // -j: files at once (default: the processors online)

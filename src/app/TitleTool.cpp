@@ -8,6 +8,7 @@
 #include "common/WorkerThread.h"
 #include "picture/CanvasLimits.h"
 #include "picture/DecodedRows.h"
+#include "picture/LosslessJpeg.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureFormat.h"
@@ -30,6 +31,7 @@
 #include <condition_variable>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -46,15 +48,15 @@ QDateTime ModifiedAt(const QString& path) {
     return info ? QDateTime::fromSecsSinceEpoch(info->st_mtim.tv_sec) : QDateTime();
 }
 
-tTitleFacts FactsOf(const QString& input, const PictureSource& source) {
+tTitleFacts FactsOf(const QString& input, QSize size, const tPictureMetadata& metadata) {
     const bool piped = input == kStandardStream; // no name, no file date
     const QFileInfo file(input);
-    const PhotoMetadata::tFacts photo = PhotoMetadata::ReadFacts(source.metadata());
+    const PhotoMetadata::tFacts photo = PhotoMetadata::ReadFacts(metadata);
     tTitleFacts facts;
     facts.name = piped ? QString() : file.fileName();
     facts.stem = piped ? QString() : file.completeBaseName();
-    facts.width = source.size().width();
-    facts.height = source.size().height();
+    facts.width = size.width();
+    facts.height = size.height();
     facts.captureDate = ExifDateTime(photo.dateTimeOriginal);
     facts.fileDate = piped ? QDateTime() : ModifiedAt(input);
     facts.make = photo.make;
@@ -81,9 +83,68 @@ tPictureMetadata KeptFor(const PictureSource& source, const tTitleLayout& layout
 
 } // namespace
 
+// The file written whole first, then copied to standard output: a BMP's rows go to their places,
+// which a pipe cannot seek to. A file without a name: nothing is left behind when the program is
+// killed meanwhile.
+void WriteToStandardOutput(const std::function<void(QIODevice&)>& write) {
+    QByteArray name = QFile::encodeName(QDir::tempPath()) + "/ornalis-title-XXXXXX";
+    const int fd = ::mkstemp(name.data());
+    if (fd < 0)
+        throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"),
+                                QString::fromLocal8Bit(std::strerror(errno)));
+    ::unlink(name.constData());
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"), file.errorString());
+    }
+    write(file);
+    StandardStreams::CopyToOutput(file);
+}
+
+// A JPEG titled without decoding its picture (LosslessJpeg.h), on the layout moved onto its grid.
+tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, const tTitleSettings& settings,
+                                 const QString& title, const tPictureTitling& titling, tReplace replace) {
+    tPictureFile file;
+    if (input == kStandardStream) {
+        file.bytes = StandardStreams::ReadInput();
+        file.format = FormatOfSignature(file.bytes.left(64));
+    } else {
+        file = ReadPictureFile(input);
+    }
+    if (file.format != tPictureFormat::Jpeg)
+        throw NotAPicture(QStringLiteral("not a JPEG picture (--lossless)"));
+    const tLosslessJpeg jpeg(std::move(file.bytes));
+    const tTitleSettings look =
+        SizedForPicture(settings, jpeg.size(), titling.fontSizePercent, titling.borderPercent);
+    const QString text = titling.titleTemplate
+                             ? titling.titleTemplate->expand(FactsOf(input, jpeg.size(), jpeg.metadata()))
+                             : title;
+    const QFont font = TitleFont(look);
+    const tTitleLayout layout = LosslessLayout(LayoutTitle(jpeg.size(), look, font, text), jpeg.mcu());
+    CheckCanvas(layout, stJpeg);
+    const tTitleComposition composition = ComposeTitle(layout, look, font, text);
+    // The picture keeps its colours and profile: only the orientation and the size change.
+    const tPictureMetadata keep =
+        titling.keepMetadata ? PhotoMetadata::UprightCopy(jpeg.metadata(), layout.canvas,
+                                                          titling.stripGps ? PhotoMetadata::tGps::Strip
+                                                                           : PhotoMetadata::tGps::Keep)
+                             : tPictureMetadata{};
+    const auto write = [&](QIODevice& out) {
+        jpeg.write(composition, out, keep);
+    };
+    if (target == kStandardStream)
+        WriteToStandardOutput(write);
+    else
+        SaveThroughTemporaryFile(target, write, replace);
+    return layout;
+}
+
 tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
                                const tTitleSettings& settings, const QString& title,
                                const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
+    if (titling.lossless)
+        return ComposeLosslessFile(input, target, settings, title, titling, replace);
     std::unique_ptr<PictureSource> source;
     if (input == kStandardStream) {
         const QByteArray data = StandardStreams::ReadInput();
@@ -98,7 +159,9 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
     tTitleSettings look =
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
-    document.setTitle(titling.titleTemplate ? titling.titleTemplate->expand(FactsOf(input, *source)) : title);
+    document.setTitle(titling.titleTemplate
+                          ? titling.titleTemplate->expand(FactsOf(input, source->size(), source->metadata()))
+                          : title);
     const tTitleComposition composition = document.compositionFor(source->size());
     const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, composition.layout, saveType,
                                                                  titling.stripGps ? PhotoMetadata::tGps::Strip
@@ -110,21 +173,8 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
     tDecodedRows picture(std::move(source),
                          RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
     if (target == kStandardStream) {
-        // Written whole first: a BMP's rows go to their places, which a pipe cannot seek to.
-        // A file without a name: nothing is left behind when the program is killed meanwhile.
-        QByteArray name = QFile::encodeName(QDir::tempPath()) + "/ornalis-title-XXXXXX";
-        const int fd = ::mkstemp(name.data());
-        if (fd < 0)
-            throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"),
-                                    QString::fromLocal8Bit(std::strerror(errno)));
-        ::unlink(name.constData());
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadWrite, QFileDevice::AutoCloseHandle)) {
-            ::close(fd);
-            throw PictureWriteError("Cannot write", QStringLiteral("a temporary file"), file.errorString());
-        }
-        WriteTitledPicture(picture, composition, saveType, params, file, keep);
-        StandardStreams::CopyToOutput(file);
+        WriteToStandardOutput(
+            [&](QIODevice& out) { WriteTitledPicture(picture, composition, saveType, params, out, keep); });
     } else {
         SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
     }
@@ -206,15 +256,18 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
     try {
         tTitleLayout layout;
         try {
-            layout = ComposeTitledFile(
-                input, target, saveType, settings, job.title, params,
-                {&job.titleTemplate, job.fontSizePercent, job.borderPercent, job.keepMetadata, job.stripGps},
-                job.force ? tReplace::Allowed : tReplace::Never);
+            layout = ComposeTitledFile(input, target, saveType, settings, job.title, params,
+                                       {&job.titleTemplate, job.fontSizePercent, job.borderPercent,
+                                        job.keepMetadata, job.stripGps, job.lossless},
+                                       job.force ? tReplace::Allowed : tReplace::Never);
         } catch (const CanvasTooLarge& e) {
             return fail(FileLine(InputName(input), QString::fromUtf8(e.what())));
         } catch (const NotAPicture& e) {
             return fail(
                 FileLine(InputName(input), QStringLiteral("Load failed"), QString::fromUtf8(e.what())));
+        } catch (const LosslessRefusal& e) {
+            return fail(FileLine(InputName(input), QStringLiteral("Cannot title without decoding"),
+                                 QString::fromUtf8(e.what())));
         } catch (const PictureReadError& e) {
             return fail(FileLine(InputName(input), QStringLiteral("Read failed"), e.reason()));
         } catch (const TargetTaken&) { // written there by someone else while this one was made

@@ -31,6 +31,7 @@ struct tPictureTitling {
     std::optional<double> fontSizePercent, borderPercent;
     bool keepMetadata = false;
     bool stripGps = false; // of the metadata kept, the GPS block is left out
+    bool lossless = false; // a JPEG's blocks copied into a JPEG (LosslessJpeg.h)
 };
 
 // Composes one picture file into another, exactly as the program saves it. replace: whether a

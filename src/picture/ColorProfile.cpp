@@ -54,6 +54,23 @@ std::unique_ptr<tColorTransform> tColorTransform::ToSrgb(QByteArrayView icc, tIn
     return std::unique_ptr<tColorTransform>(new tColorTransform(std::move(transform)));
 }
 
+std::unique_ptr<tColorTransform> tColorTransform::FromSrgb(QByteArrayView icc) {
+    if (icc.isEmpty())
+        return nullptr;
+    silenceLittleCms();
+    const tProfile target(cmsOpenProfileFromMem(icc.data(), cmsUInt32Number(icc.size())));
+    if (!target || cmsGetColorSpace(target.get()) != cmsSigRgbData)
+        return nullptr;
+    const tProfile srgb(cmsCreate_sRGBProfile());
+    if (!srgb)
+        return nullptr;
+    tHandle transform(
+        cmsCreateTransform(srgb.get(), TYPE_RGB_8, target.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, 0));
+    if (!transform)
+        return nullptr;
+    return std::unique_ptr<tColorTransform>(new tColorTransform(std::move(transform)));
+}
+
 void tColorTransform::tDeleter::operator()(void* transform) const {
     cmsDeleteTransform(static_cast<cmsHTRANSFORM>(transform));
 }

@@ -5,7 +5,8 @@
 #include <memory>
 
 // Little CMS, wrapped once: the conversion of a picture's pixels from its embedded ICC profile
-// to sRGB, the colours the preview shows and every file the program writes carries.
+// to sRGB, the colours the preview shows and every file the program writes carries (and back,
+// for a file that keeps its picture's profile).
 namespace TavoUnitGraphics {
 
 class tColorTransform {
@@ -16,6 +17,9 @@ public:
     // Null when the profile cannot be read, does not describe that kind of pixels, or no
     // transform can be made: the picture then opens as it did without a profile.
     static std::unique_ptr<tColorTransform> ToSrgb(QByteArrayView icc, tInput input);
+    // The other way: sRGB pixels into an RGB profile's space (colours drawn beside a picture
+    // that keeps its profile). Null as above.
+    static std::unique_ptr<tColorTransform> FromSrgb(QByteArrayView icc);
 
     // Converts `pixels` pixels from `in` to RGB at `out`; for RGB input `in` may be `out`.
     void apply(const unsigned char* in, unsigned char* out, int pixels) const;

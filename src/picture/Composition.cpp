@@ -17,7 +17,7 @@ QImage RenderTitleStrip(const tTitleLayout& layout, const tTitleSettings& look, 
     painter.setFont(font);
     painter.setPen(QColor(ColorToRgb(look.Color)));
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.drawText(QPoint(layout.textLeft, QFontMetrics(font, &strip).ascent()), title);
+    painter.drawText(QPoint(layout.textLeft, layout.textTop + QFontMetrics(font, &strip).ascent()), title);
     painter.end();
     return strip.convertToFormat(QImage::Format_RGB888);
 }

@@ -19,21 +19,11 @@
 #include <jerror.h>
 #include <jpeglib.h>
 
-namespace TavoUnitGraphics::Codecs {
-
-namespace {
-
-using namespace JpegLibrary;
-
-// A Huffman-coded file spends at least a bit on every block of a scan that covers the picture
-// (two in a baseline file), so an ordinary file has at most about 512 pixels a byte; arithmetic
-// coding or scans that leave blocks out have no such floor. A file claiming far more pixels than
-// its bytes can describe is refused before any work.
-constexpr qint64 kMaxPixelsPerByte = 4096;
+namespace TavoUnitGraphics::JpegLibrary {
 
 // The EXIF and XMP of the APP1 markers, and the IPTC datasets among the Photoshop resources of
 // the APP13 markers (which a long block spans, one after another).
-void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadata) {
+void KeepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadata) {
     static constexpr char kExif[] = "Exif\0";                      // and the second NUL of the literal
     static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/"; // and its NUL
     const QByteArrayView photoshop(PhotoMetadata::kPhotoshopSignature,
@@ -56,6 +46,30 @@ void keepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadat
     if (!resources.isEmpty())
         metadata.iptc = PhotoMetadata::IptcFromPhotoshop(resources);
 }
+
+std::vector<tMarker> MetadataMarkers(const tPictureMetadata& keep) {
+    constexpr qsizetype kMarkerRoom = 65533;
+    std::vector<tMarker> markers;
+    const auto add = [&](int code, QByteArrayView signature, const QByteArray& block) {
+        if (!block.isEmpty() && signature.size() + block.size() <= kMarkerRoom)
+            markers.push_back({code, signature.toByteArray() + block});
+    };
+    add(JPEG_APP0 + 1, QByteArrayView("Exif\0\0", 6), keep.exif);
+    add(JPEG_APP0 + 1, QByteArrayView("http://ns.adobe.com/xap/1.0/\0", 29), keep.xmp);
+    if (!keep.iptc.isEmpty())
+        add(JPEG_APP0 + 13,
+            QByteArrayView(PhotoMetadata::kPhotoshopSignature, sizeof PhotoMetadata::kPhotoshopSignature),
+            PhotoMetadata::PhotoshopFromIptc(keep.iptc));
+    return markers;
+}
+
+} // namespace TavoUnitGraphics::JpegLibrary
+
+namespace TavoUnitGraphics::Codecs {
+
+namespace {
+
+using namespace JpegLibrary;
 
 // The compressed bytes from a file a quarter of a megabyte at a time, so the file is never in
 // memory whole: first the bytes already read to tell the file's kind, then the rest. The end of
@@ -231,7 +245,7 @@ private:
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
         jpeg_calc_output_dimensions(&cinfo_);
-        keepMetadata(cinfo_.marker_list, metadata_);
+        KeepMetadata(cinfo_.marker_list, metadata_);
         orientation_ = PhotoMetadata::Orientation(metadata_.exif);
         JOCTET* icc = nullptr;
         unsigned int iccSize = 0;
@@ -307,11 +321,6 @@ private:
     std::vector<uchar> strip_;
 };
 
-struct tMarker {
-    int code;
-    QByteArray data;
-};
-
 bool encode(tRowFeed& rows, int quality, const std::vector<tMarker>& markers, DeviceDestination& dest,
             ErrorManager& err, std::vector<JSAMPLE>& row) {
     jpeg_compress_struct cinfo;
@@ -363,20 +372,8 @@ std::unique_ptr<PictureSource> OpenJpegFile(std::unique_ptr<QIODevice> file, QBy
 }
 
 void WriteJpeg(tRowFeed& rows, int quality, QIODevice& out, const tPictureMetadata& keep) {
-    // The markers of EXIF, XMP (APP1) and IPTC (APP13), made here: nothing is built between
-    // setjmp and the library. A block larger than a marker holds is left out.
-    constexpr qsizetype kMarkerRoom = 65533;
-    std::vector<tMarker> markers;
-    const auto add = [&](int code, QByteArrayView signature, const QByteArray& block) {
-        if (!block.isEmpty() && signature.size() + block.size() <= kMarkerRoom)
-            markers.push_back({code, signature.toByteArray() + block});
-    };
-    add(JPEG_APP0 + 1, QByteArrayView("Exif\0\0", 6), keep.exif);
-    add(JPEG_APP0 + 1, QByteArrayView("http://ns.adobe.com/xap/1.0/\0", 29), keep.xmp);
-    if (!keep.iptc.isEmpty())
-        add(JPEG_APP0 + 13,
-            QByteArrayView(PhotoMetadata::kPhotoshopSignature, sizeof PhotoMetadata::kPhotoshopSignature),
-            PhotoMetadata::PhotoshopFromIptc(keep.iptc));
+    // Made here: nothing is built between setjmp and the library.
+    const std::vector<tMarker> markers = MetadataMarkers(keep);
     ErrorManager err;
     installErrorManager(err);
     err.pub.emit_message = [](j_common_ptr, int) {

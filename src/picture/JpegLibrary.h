@@ -3,6 +3,9 @@
 // The parts of libjpeg-turbo's wrapper that its readers and writers share: errors turned into a
 // jump and a kept message (never thrown through the library), the budget of work a hostile file
 // may cost, and a destination that writes to a device.
+#include "picture/PictureSource.h"
+
+#include <QByteArray>
 #include <QIODevice>
 
 #include <cerrno>
@@ -17,6 +20,11 @@ namespace TavoUnitGraphics::JpegLibrary {
 
 // Progressive files with endless scans are a known way to make a decoder spin.
 inline constexpr int kMaxScans = 500;
+// A Huffman-coded file spends at least a bit on every block of a scan that covers the picture
+// (two in a baseline file), so an ordinary file has at most about 512 pixels a byte; arithmetic
+// coding or scans that leave blocks out have no such floor. A file claiming far more pixels than
+// its bytes can describe is refused before any work.
+inline constexpr qint64 kMaxPixelsPerByte = 4096;
 // Nor does a limit on the scans bound the work: a scan of a few bytes (a run of empty blocks)
 // still visits every block of its components. An ordinary progressive file visits each block
 // about six times; beyond this many visits a block on the average (and a small allowance for small
@@ -132,5 +140,18 @@ inline void termDestination(j_compress_ptr cinfo) {
 inline QString MessageOf(const ErrorManager& err) {
     return QString::fromLatin1(err.message);
 }
+
+// The EXIF and XMP of a file's saved APP1 markers and the IPTC datasets of its APP13 markers.
+void KeepMetadata(jpeg_saved_marker_ptr markers, tPictureMetadata& metadata);
+
+// A marker to write after the header: its code (JPEG_APP0 + n) and its data.
+struct tMarker {
+    int code;
+    QByteArray data;
+};
+
+// keep's EXIF, XMP (APP1) and IPTC (APP13) as markers; a block larger than a marker holds is
+// left out.
+std::vector<tMarker> MetadataMarkers(const tPictureMetadata& keep);
 
 } // namespace TavoUnitGraphics::JpegLibrary

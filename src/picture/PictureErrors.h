@@ -43,6 +43,12 @@ public:
     using FileError::FileError;
 };
 
+// A picture that cannot be titled without decoding it (a CMYK JPEG, for one): what() says why.
+class LosslessRefusal : public std::runtime_error {
+public:
+    explicit LosslessRefusal(const QString& why) : std::runtime_error(why.toStdString()) {}
+};
+
 // A save that may not replace a file found its name taken when the file was ready: another
 // program wrote there during the save. Nothing of the save is left behind.
 class TargetTaken : public PictureWriteError {

@@ -98,21 +98,29 @@ void PictureSource::decode(tRowBand& band) {
     band.finish(true);
 }
 
-std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
+namespace {
+
+struct tOpenedFile {
+    std::unique_ptr<QFile> file;
+    qint64 size = 0;
+    tPictureFormat byName = tPictureFormat::Unknown;
+};
+
+tOpenedFile openPictureFile(const QString& path) {
     // A name without an extension is judged by its data alone; an extension the program does
     // not know is refused without reading.
-    const tPictureFormat byName = FormatOfExtension(path);
+    tOpenedFile opened;
+    opened.byName = FormatOfExtension(path);
     const bool noExtension = QFileInfo(path).suffix().isEmpty();
-    if (byName == tPictureFormat::Unknown && !noExtension)
+    if (opened.byName == tPictureFormat::Unknown && !noExtension)
         throw NotAPicture(QStringLiteral("unknown extension .%1").arg(QFileInfo(path).suffix()));
 
     // Only a regular file is opened at all: a named pipe would block the open until a writer
     // came, a device like /dev/zero would never end. The name goes to the system as it came
     // (NativeName.h), so also a name that is no UTF-8 opens.
     const QByteArray native = TavoUnit::EncodeNativeName(path);
-    qint64 fileSize = 0;
     if (const auto info = TavoUnit::StatNative(path)) {
-        fileSize = info->st_size;
+        opened.size = info->st_size;
         if (S_ISDIR(info->st_mode))
             throw PictureReadError("Cannot read", path, QStringLiteral("it is a folder"));
         if (!S_ISREG(info->st_mode))
@@ -123,32 +131,30 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
     if (fd < 0)
         throw PictureReadError("Cannot open", path, QString::fromLocal8Bit(std::strerror(errno)));
-    auto file = std::make_unique<QFile>();
-    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    opened.file = std::make_unique<QFile>();
+    if (!opened.file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
         ::close(fd);
-        throw PictureReadError("Cannot open", path, file->errorString());
+        throw PictureReadError("Cannot open", path, opened.file->errorString());
     }
-    const auto readOrThrow = [&](qint64 most) {
-        QByteArray bytes = file->read(most);
-        if (file->error() != QFileDevice::NoError)
-            throw PictureReadError("Cannot read", path, file->errorString());
-        return bytes;
-    };
-    // A file named .jpg that is really a PNG (and so on) opens all the same.
-    QByteArray data = readOrThrow(64);
-    const tPictureFormat byData = FormatOfSignature(data);
-    const tPictureFormat format = byData != tPictureFormat::Unknown ? byData : byName;
-    // A JPEG is read as it decodes, never whole in memory; the other kinds' files are read first.
-    if (format == tPictureFormat::Jpeg)
-        return Measured(Codecs::OpenJpegFile(std::move(file), std::move(data)));
-    // What the file holds, read in parts: asking the device for the whole limit at once would
-    // make it reserve that much first (gigabytes, for a file of a few kilobytes). Never more than
-    // the largest picture's file, also when the file grows while it is read.
+    return opened;
+}
+
+QByteArray readOrThrow(QFile& file, const QString& path, qint64 most) {
+    QByteArray bytes = file.read(most);
+    if (file.error() != QFileDevice::NoError)
+        throw PictureReadError("Cannot read", path, file.errorString());
+    return bytes;
+}
+
+// The rest of what the file holds after `data`, read in parts: asking the device for the whole
+// limit at once would make it reserve that much first (gigabytes, for a file of a few kilobytes).
+// Never more than the largest picture's file, also when the file grows while it is read.
+QByteArray readTheRest(QFile& file, const QString& path, qint64 fileSize, QByteArray data) {
     try {
         data.reserve(qsizetype(std::min(fileSize, kMaxFileBytes) + 1));
         constexpr qint64 kPart = qint64(4) << 20;
         while (data.size() <= kMaxFileBytes) {
-            const QByteArray part = readOrThrow(std::min(kPart, kMaxFileBytes + 1 - data.size()));
+            const QByteArray part = readOrThrow(file, path, std::min(kPart, kMaxFileBytes + 1 - data.size()));
             if (part.isEmpty())
                 break;
             data += part;
@@ -158,7 +164,30 @@ std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
     }
     if (data.size() > kMaxFileBytes)
         throw NotAPicture(QStringLiteral("too large for a picture"));
-    return fromData(data, format);
+    return data;
+}
+
+} // namespace
+
+std::unique_ptr<PictureSource> PictureSource::open(const QString& path) {
+    tOpenedFile opened = openPictureFile(path);
+    // A file named .jpg that is really a PNG (and so on) opens all the same.
+    QByteArray data = readOrThrow(*opened.file, path, 64);
+    const tPictureFormat byData = FormatOfSignature(data);
+    const tPictureFormat format = byData != tPictureFormat::Unknown ? byData : opened.byName;
+    // A JPEG is read as it decodes, never whole in memory; the other kinds' files are read first.
+    if (format == tPictureFormat::Jpeg)
+        return Measured(Codecs::OpenJpegFile(std::move(opened.file), std::move(data)));
+    return fromData(readTheRest(*opened.file, path, opened.size, std::move(data)), format);
+}
+
+tPictureFile ReadPictureFile(const QString& path) {
+    tOpenedFile opened = openPictureFile(path);
+    tPictureFile read;
+    read.bytes = readTheRest(*opened.file, path, opened.size, {});
+    const tPictureFormat byData = FormatOfSignature(read.bytes.left(64));
+    read.format = byData != tPictureFormat::Unknown ? byData : opened.byName;
+    return read;
 }
 
 QImage DecodeWhole(PictureSource& source) {

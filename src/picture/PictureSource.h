@@ -83,4 +83,12 @@ void CheckDecodingBudget(const PictureSource& source, bool whole = false);
 QImage DecodeWhole(PictureSource& source);
 QImage LoadPicture(const QString& path);
 
+// A picture file's bytes whole, read with the checks open() makes (a regular file, no larger than
+// the largest picture's), and its kind by its data, else by its name.
+struct tPictureFile {
+    QByteArray bytes;
+    tPictureFormat format = tPictureFormat::Unknown;
+};
+tPictureFile ReadPictureFile(const QString& path);
+
 } // namespace TavoUnitGraphics

@@ -23,6 +23,7 @@ struct tTitleLayout {
     QRect picture;    // P x Q
     QRect strip;      // P x T
     int textLeft = 0; // where the title starts inside the strip
+    int textTop = 0;  // and how far below the strip's top (a strip taller than the line)
 
     friend bool operator==(const tTitleLayout&, const tTitleLayout&) = default;
 };

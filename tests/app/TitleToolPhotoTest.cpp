@@ -241,4 +241,47 @@ TEST_F(TitleToolPhotos, SizesRelativeToThePictureScaleWithIt) {
               2);
 }
 
+TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
+    TestExif::Camera upright;
+    upright.orientation = 1;
+    TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, tImageParams{},
+                         folder.path(QStringLiteral("up.jpg")), {TestExif::Build(upright), {}, {}, {}});
+    QString err;
+    // Another type out or in: a usage error that says so, before any file.
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("x.png"),
+                   QStringLiteral("up.jpg")},
+                  &err),
+              2);
+    EXPECT_TRUE(err.contains(QStringLiteral("--lossless writes JPEG files only, not png")))
+        << err.toStdString();
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("x.jpg"),
+                   QStringLiteral("plain.png")},
+                  &err),
+              2);
+    EXPECT_TRUE(err.contains(QStringLiteral("plain.png is none"))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("x.jpg"))));
+
+    // A picture to be turned: that file fails with the reason.
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("t.jpg"),
+                   QStringLiteral("camera.jpg")},
+                  &err),
+              1);
+    EXPECT_TRUE(err.contains(QStringLiteral("camera.jpg: Cannot title without decoding: EXIF orientation 6")))
+        << err.toStdString();
+
+    // An upright one: written with its border of 5 grown to 16, the MCU of its 4:2:0 sampling.
+    ASSERT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--border"), QStringLiteral("5"),
+                   QStringLiteral("--keep-metadata"), QStringLiteral("-t"), QStringLiteral("{camera}"),
+                   QStringLiteral("-o"), QStringLiteral("l.jpg"), QStringLiteral("up.jpg")},
+                  &err),
+              0)
+        << err.toStdString();
+    const QSize size = QImageReader(folder.path(QStringLiteral("l.jpg"))).size();
+    EXPECT_EQ(size.width(), 96 + 2 * 16);
+    EXPECT_EQ(
+        exiv2(QStringLiteral("l.jpg"),
+              {QStringLiteral("Exif.Image.Model"), QStringLiteral("Exif.Photo.PixelXDimension")}),
+        QStringLiteral("Exif.Image.Model Canon EOS 5D Exif.Photo.PixelXDimension %1").arg(size.width()));
+}
+
 } // namespace

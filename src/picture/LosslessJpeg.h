@@ -1,0 +1,54 @@
+#pragma once
+
+#include "picture/Composition.h"
+#include "picture/PictureSource.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QSize>
+
+#include <memory>
+
+// A titled JPEG made from a JPEG without decoding its picture: JPEG keeps a picture as 8 x 8
+// blocks of coefficients, so where the picture's corner falls on the new file's grid of MCUs
+// (the blocks of all components that go together, 8 or 16 pixels a side), every block of the
+// picture is copied as it is, and only the border and the strip are encoded, with the source's
+// own quantization tables and sampling.
+namespace TavoUnitGraphics {
+
+// The MCU of a file's sampling, in pixels.
+struct tMcu {
+    int width = 8;
+    int height = 8;
+};
+
+// The layout moved onto the MCU grid: the border grows to the next multiple of the larger MCU
+// side on all four sides; a strip above the picture grows (text centred in it) until the picture
+// starts on the grid. A strip below it needs nothing.
+tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu);
+
+class tLosslessJpeg {
+public:
+    // Reads the file's header and its coefficients. Throws NotAPicture for a file that is no
+    // readable JPEG, LosslessRefusal for one this cannot title (CMYK; see the reasons).
+    explicit tLosslessJpeg(QByteArray file);
+    ~tLosslessJpeg();
+    tLosslessJpeg(const tLosslessJpeg&) = delete;
+    tLosslessJpeg& operator=(const tLosslessJpeg&) = delete;
+
+    QSize size() const;
+    tMcu mcu() const;
+    // The metadata the file carries (EXIF, XMP, IPTC, its ICC profile).
+    const tPictureMetadata& metadata() const;
+
+    // The composition (made for a LosslessLayout of this picture) written as a baseline JPEG with
+    // optimized Huffman tables, the picture's blocks copied, keep's metadata and the source's
+    // ICC profile in it. Throws PictureWriteError.
+    void write(const tTitleComposition& composition, QIODevice& out, const tPictureMetadata& keep) const;
+
+private:
+    struct tState;
+    std::unique_ptr<tState> state_;
+};
+
+} // namespace TavoUnitGraphics

@@ -1,0 +1,243 @@
+// A JPEG titled without decoding its picture: every block of the picture found again, bit for
+// bit, at its new place, for each sampling and kind of source; the border and strip as the
+// ordinary path draws them; what cannot be done so refused with its reason.
+#include "picture/LosslessJpeg.h"
+
+#include "picture/PictureErrors.h"
+#include "support/ExifBuilder.h"
+#include "support/PictureFiles.h"
+#include "support/Pictures.h"
+#include "support/TempFolder.h"
+#include "title/TitleLayout.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+using namespace TavoUnitGraphics;
+
+// A JPEG made by libjpeg-turbo's own cjpeg, at quality 85.
+QByteArray cjpeg(const QImage& picture, const QStringList& options) {
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    QByteArray ppm =
+        "P6\n" + QByteArray::number(rgb.width()) + ' ' + QByteArray::number(rgb.height()) + "\n255\n";
+    for (int y = 0; y < rgb.height(); ++y)
+        ppm.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), qsizetype(rgb.width()) * 3);
+    QProcess process;
+    process.start(QStringLiteral("cjpeg"),
+                  QStringList{QStringLiteral("-quality"), QStringLiteral("85")} + options);
+    process.write(ppm);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return process.readAllStandardOutput();
+}
+
+QByteArray cjpeg(QSize size, const QStringList& options) {
+    return cjpeg(TestPictures::Photo(size.width(), size.height()), options);
+}
+
+// The quantized coefficients of each component, and how the file is made.
+struct tCoefficients {
+    using tBlock = std::array<JCOEF, DCTSIZE2>;
+    std::vector<std::vector<std::vector<tBlock>>> components; // [component][row][column]
+    bool progressive = false;
+    std::vector<std::vector<UINT16>> tables;
+    std::vector<std::pair<int, int>> sampling; // each component's blocks in an MCU, across and down
+};
+
+tCoefficients coefficientsOf(const QByteArray& jpeg) {
+    tCoefficients out;
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    out.progressive = info.progressive_mode;
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info);
+    for (int c = 0; c < info.num_components; ++c) {
+        const jpeg_component_info& comp = info.comp_info[c];
+        auto& rows = out.components.emplace_back();
+        for (JDIMENSION r = 0; r < comp.height_in_blocks; ++r) {
+            JBLOCKARRAY row = (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info),
+                                                              arrays[c], r, 1, FALSE);
+            auto& blocks = rows.emplace_back(comp.width_in_blocks);
+            for (JDIMENSION b = 0; b < comp.width_in_blocks; ++b)
+                std::copy(row[0][b], row[0][b] + DCTSIZE2, blocks[b].begin());
+        }
+        std::vector<UINT16> table(DCTSIZE2);
+        std::copy(info.quant_tbl_ptrs[comp.quant_tbl_no]->quantval,
+                  info.quant_tbl_ptrs[comp.quant_tbl_no]->quantval + DCTSIZE2, table.begin());
+        out.tables.push_back(table);
+        out.sampling.emplace_back(comp.h_samp_factor, comp.v_samp_factor);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return out;
+}
+
+QByteArray readFile(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    return file.readAll();
+}
+
+// Pixels as libjpeg decodes them, each block by itself (no smoothing across blocks), RGB.
+QImage blockwiseDecoded(const QByteArray& jpeg) {
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_RGB;
+    info.do_fancy_upsampling = FALSE;
+    jpeg_start_decompress(&info);
+    QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.scanLine(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    jpeg_destroy_decompress(&info);
+    return image;
+}
+
+double psnr(const QImage& a, const QImage& b) {
+    double squares = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x) {
+            const double d = double(a.constScanLine(y)[x]) - b.constScanLine(y)[x];
+            squares += d * d;
+        }
+    const double mse = squares / (double(a.width()) * a.height() * 3);
+    return mse == 0 ? 99 : 10 * std::log10(255.0 * 255.0 / mse);
+}
+
+tTitleSettings look(int location) {
+    tTitleSettings look;
+    look.Name = QStringLiteral("Liberation Serif");
+    look.Size = 14;
+    look.BorderSize = 5;
+    look.BorderColor = 0x2060C0;
+    look.Background = 0xF0F0F0;
+    look.Color = 0x000080;
+    look.Location = std::uint8_t(location);
+    return look;
+}
+
+struct tSource {
+    const char* name;
+    QStringList options;
+    tMcu mcu;
+};
+
+class LosslessJpeg : public ::testing::TestWithParam<tSource> {
+protected:
+    TempFolder folder;
+};
+
+TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryComposition) {
+    const tSource& source = GetParam();
+    const QByteArray file = cjpeg(QSize(96, 64), source.options);
+    ASSERT_FALSE(file.isEmpty());
+    for (const int location : {0, 1}) {
+        SCOPED_TRACE(location == 0 ? "title above" : "title below");
+        const tLosslessJpeg jpeg(file);
+        EXPECT_EQ(jpeg.mcu().width, source.mcu.width);
+        EXPECT_EQ(jpeg.mcu().height, source.mcu.height);
+        const tTitleSettings settings = look(location);
+        const QFont font = TitleFont(settings);
+        const tTitleLayout plain = LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea"));
+        const tTitleLayout layout = LosslessLayout(plain, jpeg.mcu());
+        // On the grid, the border grown alike on every side, the strip by less than an MCU.
+        EXPECT_EQ(layout.picture.x() % jpeg.mcu().width, 0);
+        EXPECT_EQ(layout.picture.y() % jpeg.mcu().height, 0);
+        EXPECT_EQ(layout.border % std::max(jpeg.mcu().width, jpeg.mcu().height), 0);
+        EXPECT_GE(layout.border, plain.border);
+        EXPECT_LT(layout.lineHeight - plain.lineHeight, 16);
+        const tTitleComposition composition = ComposeTitle(layout, settings, font, QStringLiteral("Sea"));
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        jpeg.write(composition, out, {});
+        const QByteArray titled = out.data();
+
+        const tCoefficients before = coefficientsOf(file), after = coefficientsOf(titled);
+        EXPECT_FALSE(after.progressive) << "the new file is baseline";
+        ASSERT_EQ(before.components.size(), after.components.size());
+        EXPECT_EQ(before.tables, after.tables) << "the source's quantization tables";
+        const int maxH = source.mcu.width / 8, maxV = source.mcu.height / 8;
+        int differing = 0;
+        for (std::size_t c = 0; c < before.components.size(); ++c) {
+            const auto [hs, vs] = after.sampling[c];
+            const auto& from = before.components[c];
+            const int left = layout.picture.x() * hs / (8 * maxH), top = layout.picture.y() * vs / (8 * maxV);
+            for (std::size_t r = 0; r < from.size(); ++r)
+                for (std::size_t b = 0; b < from[r].size(); ++b)
+                    differing += from[r][b] != after.components[c][top + r][left + b];
+        }
+        EXPECT_EQ(differing, 0) << "blocks of the picture changed";
+
+        // Decoded block by block: the picture's area is the source's pixels exactly; border and
+        // strip are what the ordinary path makes of them, the composed picture encoded with the
+        // source's settings, within JPEG's tolerance.
+        const QImage result = blockwiseDecoded(titled), original = blockwiseDecoded(file);
+        ASSERT_EQ(result.size(), layout.canvas);
+        EXPECT_EQ(result.copy(layout.picture), original) << "the picture's pixels changed";
+        const QImage ordinary =
+            blockwiseDecoded(cjpeg(TestPictures::Composed(composition, original), source.options));
+        ASSERT_EQ(ordinary.size(), layout.canvas);
+        EXPECT_GE(psnr(result.copy(layout.strip), ordinary.copy(layout.strip)), 40.0) << "the strip";
+        const QRect top(0, 0, layout.canvas.width(), layout.border);
+        EXPECT_GE(psnr(result.copy(top), ordinary.copy(top)), 40.0) << "the border";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Samplings, LosslessJpeg,
+    ::testing::Values(tSource{"444", {"-sample", "1x1"}, {8, 8}}, tSource{"422", {"-sample", "2x1"}, {16, 8}},
+                      tSource{"420", {"-sample", "2x2"}, {16, 16}},
+                      tSource{"440", {"-sample", "1x2"}, {8, 16}}, tSource{"grey", {"-grayscale"}, {8, 8}},
+                      tSource{"progressive420", {"-sample", "2x2", "-progressive"}, {16, 16}},
+                      tSource{"restarts", {"-sample", "2x2", "-restart", "1"}, {16, 16}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
+    TempFolder folder;
+    // Not a whole number of MCUs; turned by its EXIF; CMYK; not a JPEG at all.
+    EXPECT_THROW(tLosslessJpeg(cjpeg(QSize(100, 64), {QStringLiteral("-sample"), QStringLiteral("2x2")})),
+                 LosslessRefusal);
+    const QString turned = folder.path(QStringLiteral("turned.jpg"));
+    TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, tImageParams{}, turned,
+                         {TestExif::Build({}), {}, {}, {}});
+    try {
+        tLosslessJpeg{readFile(turned)};
+        ADD_FAILURE() << "an orientation of 6 was taken";
+    } catch (const LosslessRefusal& e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("orientation 6"))) << e.what();
+    }
+    const QString cmyk = folder.path(QStringLiteral("cmyk.jpg"));
+    TestPictures::SaveAs(TestPictures::Photo(96, 64), stPng, tImageParams{},
+                         folder.path(QStringLiteral("p.png")));
+    QProcess::execute(
+        QStringLiteral("convert"),
+        {folder.path(QStringLiteral("p.png")), QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk});
+    EXPECT_THROW(tLosslessJpeg{readFile(cmyk)}, LosslessRefusal);
+    EXPECT_THROW(tLosslessJpeg(QByteArray("\xFF\xD8 no more")), NotAPicture);
+}
+
+} // namespace

@@ -154,12 +154,13 @@ struct tWriter {
             const jpeg_component_info& c = info.comp_info[i];
             const tBlockGrid grid = gridOf(width, height, c, maxH, maxV);
             arrays[i] = (*info.mem->request_virt_barray)(
-                reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, TRUE, JDIMENSION(grid.width),
+                reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, JDIMENSION(grid.width),
                 JDIMENSION(grid.height), JDIMENSION(c.v_samp_factor));
         }
         (*info.mem->realize_virt_arrays)(reinterpret_cast<j_common_ptr>(&info));
-        // The library lets a writer skip no rows: every row is defined (zeroed) here, top down,
-        // so the picture and the bands may then be placed in any order.
+        // The library lets a writer skip no rows: every row is marked defined here, top down, so
+        // the picture and the bands may then be placed in any order. Not zeroed: the picture and
+        // the bands cover every block, the MCUs' padding included (the tests decode them all).
         for (int i = 0; i < info.num_components; ++i) {
             const tBlockGrid grid = gridOf(width, height, info.comp_info[i], maxH, maxV);
             for (int row = 0; row < grid.height; ++row)

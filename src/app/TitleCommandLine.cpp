@@ -105,9 +105,10 @@ QString TitleCommandLineHelp() {
         "                          file (orientation 1, no thumbnail); GIF and BMP carry none\n"
         "      --strip-gps         of the metadata kept, leave out where the picture was taken\n"
         "      --lossless          JPEG to JPEG without decoding the photograph: its blocks are\n"
-        "                          copied bit for bit; the border grows to a multiple of 8 or\n"
-        "                          16 pixels and a strip above up to 15 rows, so the picture\n"
-        "                          starts on the file's grid of blocks\n"
+        "                          copied bit for bit; the border grows to a multiple of the\n"
+        "                          picture's block size (16 pixels for most photographs) and a\n"
+        "                          strip above by less than a block, so the picture starts on\n"
+        "                          the file's grid of blocks\n"
         "      --settings FILE     read the defaults from FILE instead (never written)\n"
         "      --force             replace existing files (an input is never replaced)\n"
         "  -j, --jobs N            work on N files at once (default: the processors online);\n"
@@ -224,10 +225,14 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
             return fail(
                 QStringLiteral("--lossless writes JPEG files only, not %1")
                     .arg(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[*job.saveType]).mid(1)));
+        // A name without an extension is judged by its data, as every input is.
         for (const QString& input : job.inputs)
-            if (input != kStandardStream &&
+            if (input != kStandardStream && !QFileInfo(input).suffix().isEmpty() &&
                 TavoUnitGraphics::FormatOfExtension(input) != TavoUnitGraphics::tPictureFormat::Jpeg)
                 return fail(QStringLiteral("--lossless titles JPEG pictures only: %1 is none").arg(input));
+        if (parser.isSet(quality) || parser.isSet(pngLevel))
+            return fail(QStringLiteral("--lossless keeps the picture's own quality: leave out --quality and "
+                                       "--png-level"));
     }
     // The name written is the output's with the type's extension: that is what may not be a folder.
     if (parser.isSet(output) && job.output != kStandardStream &&

@@ -3,6 +3,8 @@
 // error manager all the objects of one step share; the message is thrown after the jump.
 #include "picture/LosslessJpeg.h"
 
+#include <QBuffer>
+
 #include "picture/ColorProfile.h"
 #include "picture/JpegLibrary.h"
 #include "picture/PhotoMetadata.h"
@@ -13,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <vector>
 
 namespace TavoUnitGraphics {
@@ -60,11 +63,11 @@ struct tBand {
     bool encoderMade = false;
     jpeg_decompress_struct decoder{};
     bool decoderMade = false;
-    unsigned char* bytes = nullptr;
-    unsigned long size = 0;
+    QBuffer bytes;
+    DeviceDestination destination{};
     jvirt_barray_ptr* coefficients = nullptr;
 
-    tBand() = default;
+    tBand() { bytes.open(QIODevice::WriteOnly); }
     tBand(const tBand&) = delete;
     tBand& operator=(const tBand&) = delete;
     ~tBand() {
@@ -72,7 +75,6 @@ struct tBand {
             jpeg_destroy_decompress(&decoder);
         if (encoderMade)
             jpeg_destroy_compress(&encoder);
-        std::free(bytes); // the library's memory destination leaves its buffer to its caller
     }
 
     bool encode(ErrorManager& err, j_decompress_ptr picture, const unsigned char* rgb, int width,
@@ -89,7 +91,11 @@ struct tBand {
         encoder.input_components = 3;
         encoder.write_JFIF_header = FALSE;
         encoder.write_Adobe_marker = FALSE;
-        jpeg_mem_dest(&encoder, &bytes, &size);
+        destination.out = &bytes;
+        destination.pub.init_destination = initDestination;
+        destination.pub.empty_output_buffer = emptyOutputBuffer;
+        destination.pub.term_destination = termDestination;
+        encoder.dest = &destination.pub;
         jpeg_start_compress(&encoder, TRUE);
         while (encoder.next_scanline < encoder.image_height) {
             JSAMPROW row =
@@ -106,7 +112,8 @@ struct tBand {
         decoder.err = &err.pub;
         jpeg_create_decompress(&decoder);
         decoderMade = true;
-        jpeg_mem_src(&decoder, bytes, size);
+        jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
+                     static_cast<unsigned long>(bytes.data().size()));
         jpeg_read_header(&decoder, TRUE);
         coefficients = jpeg_read_coefficients(&decoder);
         return true;
@@ -136,7 +143,7 @@ struct tWriter {
         info.err = &err.pub;
         jpeg_create_compress(&info);
         made = true;
-        info.mem->max_memory_to_use = 2000L * 1024 * 1024;
+        info.mem->max_memory_to_use = long(kMaxPixelBytes + (qint64(64) << 20));
         jpeg_copy_critical_parameters(picture, &info); // the picture's tables and sampling
         info.image_width = JDIMENSION(width);
         info.image_height = JDIMENSION(height);
@@ -232,7 +239,7 @@ struct tLosslessJpeg::tState {
         picture.err = &err.pub;
         jpeg_create_decompress(&picture);
         made = true;
-        picture.mem->max_memory_to_use = 2000L * 1024 * 1024; // coefficients beyond this: refused
+        picture.mem->max_memory_to_use = long(kMaxPixelBytes / 2 + (qint64(64) << 20)); // beyond: refused
         budget.pub.progress_monitor = onProgress;
         picture.progress = &budget.pub;
         jpeg_mem_src(&picture, reinterpret_cast<const unsigned char*>(file.constData()),
@@ -268,7 +275,7 @@ struct tLosslessJpeg::tState {
 
 tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu) {
     tTitleLayout moved = layout;
-    const int grid = std::max(mcu.width, mcu.height);
+    const int grid = std::lcm(mcu.width, mcu.height); // on both grids (24 x 16 MCUs: 48)
     const int border = roundUp(layout.border, grid);
     const int width = layout.picture.width(), height = layout.picture.height();
     const bool above = layout.strip.top() < layout.picture.top();
@@ -325,6 +332,20 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
                                   .arg(p.image_height)
                                   .arg(m.width)
                                   .arg(m.height));
+    // The encoder divides by each table value times eight, in sixteen bits: a table that no
+    // encoder can use (a hostile file's 0) cannot encode the border with it.
+    for (const JQUANT_TBL* table : p.quant_tbl_ptrs)
+        if (table)
+            for (const UINT16 value : table->quantval)
+                if (value == 0 || value >= 8192)
+                    throw LosslessRefusal(QStringLiteral("a quantization table holds %1").arg(value));
+    // The coefficients are held whole, two bytes each, and the new file's as many again and more:
+    // held to the budget a decoded picture has.
+    if (qint64(p.image_width) * p.image_height > kMaxPicturePixels ||
+        blocks * qint64(sizeof(JBLOCK)) > kMaxPixelBytes / 2)
+        throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large to title without decoding it")
+                              .arg(p.image_width)
+                              .arg(p.image_height));
     if (!s.readCoefficients())
         s.refuse();
 }
@@ -351,6 +372,15 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
     if (layout.picture.size() != size() || layout.picture.x() % m.width != 0 ||
         layout.picture.y() % m.height != 0)
         throw PictureWriteError(QStringLiteral("JPEG: the picture is not on the grid of its blocks"));
+    // The new file's coefficients, held whole before they are written: within the same budget.
+    const qint64 canvasBlocks = qint64(ceilDiv(layout.canvasWidth, m.width)) *
+                                ceilDiv(layout.canvasHeight, m.height) * (m.width / DCTSIZE) *
+                                (m.height / DCTSIZE) * s.picture.num_components;
+    if (layout.canvas.isEmpty() || canvasBlocks * qint64(sizeof(JBLOCK)) > kMaxPixelBytes)
+        throw PictureWriteError(
+            QStringLiteral("JPEG: %1 x %2 is too large to write without decoding the picture")
+                .arg(layout.canvasWidth)
+                .arg(layout.canvasHeight));
     tWriter writer;
     // The picture's arrays answer to this step's error manager while it lasts.
     struct tErrorsHere {

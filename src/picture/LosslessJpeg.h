@@ -22,9 +22,9 @@ struct tMcu {
     int height = 8;
 };
 
-// The layout moved onto the MCU grid: the border grows to the next multiple of the larger MCU
-// side on all four sides; a strip above the picture grows (text centred in it) until the picture
-// starts on the grid. A strip below it needs nothing.
+// The layout moved onto the MCU grid: the border grows to the next multiple of both MCU sides
+// (16 for the common samplings) on all four sides; a strip above the picture grows (text centred in it) until
+// the picture starts on the grid. A strip below it needs nothing.
 tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu);
 
 class tLosslessJpeg {

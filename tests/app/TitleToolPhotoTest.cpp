@@ -259,7 +259,11 @@ TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
                   &err),
               2);
     EXPECT_TRUE(err.contains(QStringLiteral("plain.png is none"))) << err.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("x.jpg"))));
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--quality"), QStringLiteral("50"),
+                   QStringLiteral("-o"), QStringLiteral("x.jpg"), QStringLiteral("up.jpg")},
+                  &err),
+              2);
+    EXPECT_TRUE(err.contains(QStringLiteral("leave out --quality"))) << err.toStdString();
 
     // A picture to be turned: that file fails with the reason.
     EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("t.jpg"),

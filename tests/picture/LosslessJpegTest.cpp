@@ -202,8 +202,18 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
             blockwiseDecoded(cjpeg(TestPictures::Composed(composition, original), source.options));
         ASSERT_EQ(ordinary.size(), layout.canvas);
         EXPECT_GE(psnr(result.copy(layout.strip), ordinary.copy(layout.strip)), 40.0) << "the strip";
-        const QRect top(0, 0, layout.canvas.width(), layout.border);
-        EXPECT_GE(psnr(result.copy(top), ordinary.copy(top)), 40.0) << "the border";
+        // Every band round the picture: above, below, left and right of it.
+        const QRect p = layout.picture;
+        const QSize c = layout.canvas;
+        for (const QRect& band : {QRect(0, 0, c.width(), p.top()),
+                                  QRect(0, p.bottom() + 1, c.width(), c.height() - p.bottom() - 1),
+                                  QRect(0, p.top(), p.left(), p.height()),
+                                  QRect(p.right() + 1, p.top(), c.width() - p.right() - 1, p.height())}) {
+            ASSERT_FALSE(band.isEmpty());
+            EXPECT_GE(psnr(result.copy(band), ordinary.copy(band)), 40.0)
+                << "the band at " << band.x() << "," << band.y() << " " << band.width() << "x"
+                << band.height();
+        }
     }
 }
 
@@ -213,7 +223,8 @@ INSTANTIATE_TEST_SUITE_P(
                       tSource{"420", {"-sample", "2x2"}, {16, 16}},
                       tSource{"440", {"-sample", "1x2"}, {8, 16}}, tSource{"grey", {"-grayscale"}, {8, 8}},
                       tSource{"progressive420", {"-sample", "2x2", "-progressive"}, {16, 16}},
-                      tSource{"restarts", {"-sample", "2x2", "-restart", "1"}, {16, 16}}),
+                      tSource{"restarts", {"-sample", "2x2", "-restart", "1"}, {16, 16}},
+                      tSource{"32", {"-sample", "3x2"}, {24, 16}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
@@ -238,6 +249,12 @@ TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
         {folder.path(QStringLiteral("p.png")), QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk});
     EXPECT_THROW(tLosslessJpeg{readFile(cmyk)}, LosslessRefusal);
     EXPECT_THROW(tLosslessJpeg(QByteArray("\xFF\xD8 no more")), NotAPicture);
+    // A quantization table with a 0 in it decodes, but no encoder can divide by it.
+    QByteArray zero = cjpeg(QSize(96, 64), {QStringLiteral("-sample"), QStringLiteral("2x2")});
+    const qsizetype table = zero.indexOf("\xFF\xDB");
+    ASSERT_GT(table, 0);
+    zero[table + 5 + 10] = '\0';
+    EXPECT_THROW(tLosslessJpeg{zero}, LosslessRefusal);
 }
 
 } // namespace

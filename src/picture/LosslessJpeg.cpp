@@ -120,6 +120,66 @@ struct tBand {
     }
 };
 
+// The picture's pixels where its blocks cannot be copied: the columns from `fromX` on (every
+// row), or the rows from `fromY` on (every column), decoded as the library decodes the file.
+struct tEdgeDecoder {
+    jpeg_decompress_struct info{};
+    bool made = false;
+
+    tEdgeDecoder() = default;
+    tEdgeDecoder(const tEdgeDecoder&) = delete;
+    tEdgeDecoder& operator=(const tEdgeDecoder&) = delete;
+    ~tEdgeDecoder() {
+        if (made)
+            jpeg_destroy_decompress(&info);
+    }
+
+    // out: (width - fromX) x height pixels, RGB; row: a row of the cropped output.
+    bool columns(ErrorManager& err, const QByteArray& file, int fromX, unsigned char* out,
+                 unsigned char* row) {
+        if (setjmp(err.jump))
+            return false;
+        start(err, file);
+        const JDIMENSION width = info.image_width;
+        JDIMENSION left = JDIMENSION(fromX), wanted = width - left;
+        jpeg_crop_scanline(&info, &left, &wanted); // widened to the left to the iMCU's edge
+        const std::size_t skip = std::size_t(JDIMENSION(fromX) - left) * 3;
+        const std::size_t bytes = std::size_t(width - JDIMENSION(fromX)) * 3;
+        while (info.output_scanline < info.output_height) {
+            unsigned char* target = out + std::size_t(info.output_scanline) * bytes;
+            jpeg_read_scanlines(&info, &row, 1);
+            std::memcpy(target, row + skip, bytes);
+        }
+        return true;
+    }
+
+    // out: width x (height - fromY) pixels, RGB.
+    bool rows(ErrorManager& err, const QByteArray& file, int fromY, unsigned char* out) {
+        if (setjmp(err.jump))
+            return false;
+        start(err, file);
+        jpeg_skip_scanlines(&info, JDIMENSION(fromY));
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW target =
+                out + std::size_t(info.output_scanline - JDIMENSION(fromY)) * info.output_width * 3;
+            jpeg_read_scanlines(&info, &target, 1);
+        }
+        return true;
+    }
+
+private:
+    void start(ErrorManager& err, const QByteArray& file) {
+        info.err = &err.pub;
+        jpeg_create_decompress(&info);
+        made = true;
+        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
+                     static_cast<unsigned long>(file.size()));
+        jpeg_read_header(&info, TRUE);
+        info.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&info);
+    }
+};
+
 // The new file: its compressor, its arrays of coefficients, where it goes.
 struct tWriter {
     ErrorManager err;
@@ -325,13 +385,6 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
         throw LosslessRefusal(
             QStringLiteral("EXIF orientation %1: a picture to be turned is titled only by decoding it")
                 .arg(orientation));
-    const tMcu m = mcu();
-    if (p.image_width % JDIMENSION(m.width) != 0 || p.image_height % JDIMENSION(m.height) != 0)
-        throw LosslessRefusal(QStringLiteral("%1 x %2 is not a whole number of its %3 x %4 blocks")
-                                  .arg(p.image_width)
-                                  .arg(p.image_height)
-                                  .arg(m.width)
-                                  .arg(m.height));
     // The encoder divides by each table value times eight, in sixteen bits: a table that no
     // encoder can use (a hostile file's 0) cannot encode the border with it.
     for (const JQUANT_TBL* table : p.quant_tbl_ptrs)
@@ -395,32 +448,70 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
     const QSize canvas = layout.canvas;
     if (!writer.start(&s.picture, canvas.width(), canvas.height(), out))
         fail();
-    if (!writer.place(reinterpret_cast<j_common_ptr>(&s.picture), s.coefficients, s.picture.comp_info,
-                      layout.picture.x(), layout.picture.y(), size().width(), size().height()))
-        fail();
-
-    // Everything round the picture, in bands that start on the grid: above it, below it, and
-    // beside it on the left and the right. The colours chosen in sRGB go into the picture's own
-    // space where it keeps a profile.
+    // The picture's whole MCUs are copied; where its width or height ends inside an MCU, the
+    // blocks of that last column or row of MCUs hold padding that would show in the border:
+    // those are decoded, composed with the border and encoded again.
     const QRect p = layout.picture;
+    const int wholeWidth = p.width() / m.width * m.width, wholeHeight = p.height() / m.height * m.height;
+    if (wholeWidth > 0 && wholeHeight > 0 &&
+        !writer.place(reinterpret_cast<j_common_ptr>(&s.picture), s.coefficients, s.picture.comp_info, p.x(),
+                      p.y(), wholeWidth, wholeHeight))
+        fail();
+    std::vector<unsigned char> rightEdge, bottomEdge; // RGB: (P - whole) x Q, and P x (Q - whole)
+    if (wholeWidth < p.width()) {
+        rightEdge.resize(std::size_t(p.width() - wholeWidth) * std::size_t(p.height()) * 3);
+        std::vector<unsigned char> row(std::size_t(p.width() - wholeWidth + 2 * m.width) * 3);
+        tEdgeDecoder decoder;
+        if (!decoder.columns(writer.err, s.file, wholeWidth, rightEdge.data(), row.data()))
+            fail();
+    }
+    if (wholeHeight < p.height()) {
+        bottomEdge.resize(std::size_t(p.width()) * std::size_t(p.height() - wholeHeight) * 3);
+        tEdgeDecoder decoder;
+        if (!decoder.rows(writer.err, s.file, wholeHeight, bottomEdge.data()))
+            fail();
+    }
+    // The picture's pixels a band needs: only ever those of the edges.
+    const auto edgePixels = [&](int y, int left, int count, uchar* to) {
+        for (int x = left; x < left + count; ++x, to += 3) {
+            const unsigned char* from =
+                x >= wholeWidth ? &rightEdge[(std::size_t(y) * std::size_t(p.width() - wholeWidth) +
+                                              std::size_t(x - wholeWidth)) *
+                                             3]
+                : y >= wholeHeight
+                    ? &bottomEdge[(std::size_t(y - wholeHeight) * std::size_t(p.width()) + std::size_t(x)) *
+                                  3]
+                    : nullptr;
+            if (!from)
+                return false; // a copied block: never composed here
+            std::memcpy(to, from, 3);
+        }
+        return true;
+    };
+    // The colours chosen in sRGB go into the picture's own space where it keeps a profile; the
+    // picture's own pixels are in it already.
+    tTitleComposition drawn = composition;
+    if (const auto toProfile = tColorTransform::FromSrgb(s.metadata.icc)) {
+        toProfile->apply(drawn.border, drawn.border, 1);
+        for (int y = 0; y < drawn.strip.height(); ++y)
+            toProfile->apply(drawn.strip.scanLine(y), drawn.strip.scanLine(y), drawn.strip.width());
+    }
+
+    // Everything round the copied blocks, in bands that start on the grid: above them, below
+    // them, and beside them on the left and the right.
+    const int wholeRight = p.x() + wholeWidth, wholeBottom = p.y() + wholeHeight;
     const QRect bands[] = {QRect(0, 0, canvas.width(), p.top()),
-                           QRect(0, p.bottom() + 1, canvas.width(), canvas.height() - p.bottom() - 1),
-                           QRect(0, p.top(), p.left(), p.height()),
-                           QRect(p.right() + 1, p.top(), canvas.width() - p.right() - 1, p.height())};
-    const auto toProfile = tColorTransform::FromSrgb(s.metadata.icc);
-    const auto noPicture = [](int, int, int, uchar*) {
-        return false;
-    }; // the bands hold none of it
+                           QRect(0, wholeBottom, canvas.width(), canvas.height() - wholeBottom),
+                           QRect(0, p.top(), p.left(), wholeHeight),
+                           QRect(wholeRight, p.top(), canvas.width() - wholeRight, wholeHeight)};
     for (const QRect& band : bands) {
         if (band.isEmpty())
             continue;
         std::vector<unsigned char> rgb(std::size_t(band.width()) * std::size_t(band.height()) * 3);
         for (int y = 0; y < band.height(); ++y) {
             unsigned char* row = rgb.data() + std::size_t(y) * std::size_t(band.width()) * 3;
-            if (!ComposeRowPart(composition, band.top() + y, band.left(), band.width(), row, noPicture))
-                throw PictureWriteError(QStringLiteral("JPEG: the border overlaps the picture"));
-            if (toProfile)
-                toProfile->apply(row, row, band.width());
+            if (!ComposeRowPart(drawn, band.top() + y, band.left(), band.width(), row, edgePixels))
+                throw PictureWriteError(QStringLiteral("JPEG: a band overlaps the copied blocks"));
         }
         tBand encoded;
         if (!encoded.encode(writer.err, &s.picture, rgb.data(), band.width(), band.height()) ||

@@ -30,7 +30,8 @@ tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu);
 class tLosslessJpeg {
 public:
     // Reads the file's header and its coefficients. Throws NotAPicture for a file that is no
-    // readable JPEG, LosslessRefusal for one this cannot title (CMYK; see the reasons).
+    // readable JPEG, LosslessRefusal for one this cannot title (CMYK, an orientation to apply,
+    // tables no encoder can use).
     explicit tLosslessJpeg(QByteArray file);
     ~tLosslessJpeg();
     tLosslessJpeg(const tLosslessJpeg&) = delete;

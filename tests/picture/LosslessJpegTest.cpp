@@ -19,10 +19,12 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
+#include <lcms2.h>
 
 namespace {
 
@@ -144,6 +146,7 @@ struct tSource {
     const char* name;
     QStringList options;
     tMcu mcu;
+    QSize size = QSize(96, 64);
 };
 
 class LosslessJpeg : public ::testing::TestWithParam<tSource> {
@@ -153,7 +156,7 @@ protected:
 
 TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryComposition) {
     const tSource& source = GetParam();
-    const QByteArray file = cjpeg(QSize(96, 64), source.options);
+    const QByteArray file = cjpeg(source.size, source.options);
     ASSERT_FALSE(file.isEmpty());
     for (const int location : {0, 1}) {
         SCOPED_TRACE(location == 0 ? "title above" : "title below");
@@ -186,8 +189,12 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
             const auto [hs, vs] = after.sampling[c];
             const auto& from = before.components[c];
             const int left = layout.picture.x() * hs / (8 * maxH), top = layout.picture.y() * vs / (8 * maxV);
-            for (std::size_t r = 0; r < from.size(); ++r)
-                for (std::size_t b = 0; b < from[r].size(); ++b)
+            // The blocks of the picture's whole MCUs; those of a last, partial column or row of
+            // MCUs are encoded again.
+            const std::size_t rows = std::size_t(source.size.height() / source.mcu.height * vs);
+            const std::size_t columns = std::size_t(source.size.width() / source.mcu.width * hs);
+            for (std::size_t r = 0; r < rows; ++r)
+                for (std::size_t b = 0; b < columns; ++b)
                     differing += from[r][b] != after.components[c][top + r][left + b];
         }
         EXPECT_EQ(differing, 0) << "blocks of the picture changed";
@@ -197,7 +204,14 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
         // source's settings, within JPEG's tolerance.
         const QImage result = blockwiseDecoded(titled), original = blockwiseDecoded(file);
         ASSERT_EQ(result.size(), layout.canvas);
-        EXPECT_EQ(result.copy(layout.picture), original) << "the picture's pixels changed";
+        const QRect whole(0, 0, source.size.width() / source.mcu.width * source.mcu.width,
+                          source.size.height() / source.mcu.height * source.mcu.height);
+        EXPECT_EQ(result.copy(layout.picture).copy(whole), original.copy(whole))
+            << "the picture's pixels changed";
+        // Its partial edge, encoded again, is the picture within JPEG's tolerance.
+        if (whole.size() != source.size) {
+            EXPECT_GE(psnr(result.copy(layout.picture), original), 40.0) << "the picture's edge";
+        }
         const QImage ordinary =
             blockwiseDecoded(cjpeg(TestPictures::Composed(composition, original), source.options));
         ASSERT_EQ(ordinary.size(), layout.canvas);
@@ -224,14 +238,16 @@ INSTANTIATE_TEST_SUITE_P(
                       tSource{"440", {"-sample", "1x2"}, {8, 16}}, tSource{"grey", {"-grayscale"}, {8, 8}},
                       tSource{"progressive420", {"-sample", "2x2", "-progressive"}, {16, 16}},
                       tSource{"restarts", {"-sample", "2x2", "-restart", "1"}, {16, 16}},
-                      tSource{"32", {"-sample", "3x2"}, {24, 16}}),
+                      tSource{"32", {"-sample", "3x2"}, {24, 16}},
+                      tSource{"420partial", {"-sample", "2x2"}, {16, 16}, {100, 60}},
+                      tSource{"444partial", {"-sample", "1x1"}, {8, 8}, {99, 61}},
+                      tSource{
+                          "422partialProgressive", {"-sample", "2x1", "-progressive"}, {16, 8}, {90, 50}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     TempFolder folder;
-    // Not a whole number of MCUs; turned by its EXIF; CMYK; not a JPEG at all.
-    EXPECT_THROW(tLosslessJpeg(cjpeg(QSize(100, 64), {QStringLiteral("-sample"), QStringLiteral("2x2")})),
-                 LosslessRefusal);
+    // Turned by its EXIF; CMYK; not a JPEG at all.
     const QString turned = folder.path(QStringLiteral("turned.jpg"));
     TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, tImageParams{}, turned,
                          {TestExif::Build({}), {}, {}, {}});
@@ -255,6 +271,69 @@ TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     ASSERT_GT(table, 0);
     zero[table + 5 + 10] = '\0';
     EXPECT_THROW(tLosslessJpeg{zero}, LosslessRefusal);
+}
+
+// A JPEG keeping an Adobe RGB profile: the profile stays, the picture's blocks are untouched, and
+// the border's chosen sRGB colour is converted into the profile's space, so it looks as chosen.
+TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
+    cmsCIExyY d65;
+    cmsWhitePointFromTemp(&d65, 6504);
+    const cmsCIExyYTRIPLE primaries{{0.64, 0.33, 1}, {0.21, 0.71, 1}, {0.15, 0.06, 1}};
+    cmsToneCurve* gamma = cmsBuildGamma(nullptr, 563.0 / 256);
+    cmsToneCurve* curves[3] = {gamma, gamma, gamma};
+    cmsHPROFILE adobe = cmsCreateRGBProfile(&d65, &primaries, curves);
+    cmsFreeToneCurve(gamma);
+    cmsUInt32Number size = 0;
+    ASSERT_TRUE(cmsSaveProfileToMem(adobe, nullptr, &size));
+    QByteArray icc(qsizetype(size), '\0');
+    ASSERT_TRUE(cmsSaveProfileToMem(adobe, icc.data(), &size));
+
+    // The profile spliced in after the start of image, as one APP2 marker.
+    const QByteArray plain = cjpeg(QSize(96, 64), {QStringLiteral("-sample"), QStringLiteral("2x2")});
+    QByteArray marker = QByteArray("ICC_PROFILE\0\x01\x01", 14) + icc;
+    const int length = int(marker.size()) + 2;
+    const QByteArray file = plain.left(2) + QByteArray("\xFF\xE2", 2) + char(length >> 8) +
+                            char(length & 0xFF) + marker + plain.mid(2);
+
+    const tLosslessJpeg jpeg(file);
+    EXPECT_EQ(jpeg.metadata().icc, icc);
+    tTitleSettings settings = look(1);
+    settings.BorderColor = 0x0000FF; // red, as the settings write colours
+    const tTitleLayout layout = LosslessLayout(
+        LayoutTitle(jpeg.size(), settings, TitleFont(settings), QStringLiteral("Sea")), jpeg.mcu());
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    jpeg.write(ComposeTitle(layout, settings, TitleFont(settings), QStringLiteral("Sea")), out, {});
+
+    jpeg_decompress_struct info;
+    jpeg_error_mgr err;
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(out.data().constData()),
+                 static_cast<unsigned long>(out.data().size()));
+    jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
+    jpeg_read_header(&info, TRUE);
+    JOCTET* kept = nullptr;
+    unsigned int keptSize = 0;
+    ASSERT_TRUE(jpeg_read_icc_profile(&info, &kept, &keptSize));
+    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(kept), qsizetype(keptSize)), icc);
+    std::free(kept);
+    jpeg_destroy_decompress(&info);
+
+    // A pixel in the middle of the top border, back through the profile to sRGB.
+    const QImage result = blockwiseDecoded(out.data());
+    const uchar* stored = result.constScanLine(layout.border / 2) + std::size_t(result.width() / 2) * 3;
+    cmsHPROFILE srgb = cmsCreate_sRGBProfile();
+    cmsHTRANSFORM back = cmsCreateTransform(adobe, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
+    uchar shown[3];
+    cmsDoTransform(back, stored, shown, 1);
+    cmsDeleteTransform(back);
+    cmsCloseProfile(srgb);
+    cmsCloseProfile(adobe);
+    EXPECT_LT(stored[0], 235) << "stored as sRGB's red, not converted"; // Adobe RGB's red for it is ~219
+    EXPECT_NEAR(shown[0], 255, 8);
+    EXPECT_NEAR(shown[1], 0, 8);
+    EXPECT_NEAR(shown[2], 0, 8);
 }
 
 } // namespace

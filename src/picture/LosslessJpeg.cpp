@@ -6,7 +6,9 @@
 #include <QBuffer>
 
 #include "picture/ColorProfile.h"
+#include "picture/HuffmanCounts.h"
 #include "picture/JpegLibrary.h"
+#include "picture/Orientation.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 
@@ -16,11 +18,19 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <thread>
+#include <type_traits>
 #include <vector>
+
+// Not in the library's public header, but exported by it since libjpeg 6b: the optimal Huffman
+// table for counts of symbols (its optimizing encoder's own).
+extern "C" void jpeg_gen_optimal_table(j_compress_ptr cinfo, JHUFF_TBL* htbl, long freq[]);
 
 namespace TavoUnitGraphics {
 
 using namespace JpegLibrary;
+
+static_assert(std::is_same_v<JCOEF, std::int16_t>, "blocks are turned as 16-bit coefficients");
 
 namespace {
 
@@ -42,18 +52,116 @@ tBlockGrid gridOf(qint64 width, qint64 height, const jpeg_component_info& c, int
             roundUp(ceilDiv(height * c.v_samp_factor, qint64(DCTSIZE) * maxV), c.v_samp_factor)};
 }
 
-// Copies a rectangle of blocks from one coefficient array to another; false after a library error.
-bool copyBlocks(ErrorManager& err, j_common_ptr fromInfo, jvirt_barray_ptr from, int fromX, int fromY,
-                j_common_ptr toInfo, jvirt_barray_ptr to, int toX, int toY, int columns, int rows) {
+// The new file's tables and sampling: the picture's, transposed where the picture is turned
+// onto its side (its blocks' frequencies are transposed with it).
+void copyCriticalParameters(j_decompress_ptr picture, j_compress_ptr to, bool transposed) {
+    jpeg_copy_critical_parameters(picture, to);
+    if (!transposed)
+        return;
+    for (int i = 0; i < to->num_components; ++i)
+        std::swap(to->comp_info[i].h_samp_factor, to->comp_info[i].v_samp_factor);
+    for (JQUANT_TBL* table : to->quant_tbl_ptrs)
+        if (table)
+            for (int v = 0; v < DCTSIZE; ++v)
+                for (int u = v + 1; u < DCTSIZE; ++u)
+                    std::swap(table->quantval[v * DCTSIZE + u], table->quantval[u * DCTSIZE + v]);
+}
+
+// A coefficient array read whole into memory, as row pointers: the library's memory manager has
+// no backing store here, so an array it realized is wholly in memory and its rows stay put.
+bool rowsOf(ErrorManager& err, j_common_ptr info, jvirt_barray_ptr array, int height,
+            std::vector<JBLOCKROW>& rows) {
     if (setjmp(err.jump))
         return false;
-    for (int r = 0; r < rows; ++r) {
-        JBLOCKARRAY source =
-            (*fromInfo->mem->access_virt_barray)(fromInfo, from, JDIMENSION(fromY + r), 1, FALSE);
-        JBLOCKARRAY target = (*toInfo->mem->access_virt_barray)(toInfo, to, JDIMENSION(toY + r), 1, TRUE);
-        std::memcpy(target[0] + toX, source[0] + fromX, std::size_t(columns) * sizeof(JBLOCK));
-    }
+    rows.resize(std::size_t(height));
+    for (int r = 0; r < height; ++r)
+        rows[std::size_t(r)] = (*info->mem->access_virt_barray)(info, array, JDIMENSION(r), 1, FALSE)[0];
     return true;
+}
+
+// Blocks put at a place in the new file's grid of a component: a band's, upright, or the
+// picture's, turned by its orientation.
+struct tPlacedBlocks {
+    const std::vector<JBLOCKROW>* rows = nullptr; // as stored
+    int left = 0, top = 0, width = 0, height = 0; // in the new file, in blocks
+    int orientation = 1;
+};
+
+// The new file's blocks, made a row at a time from the blocks placed in it, whenever the
+// encoder (or a count of its symbols) asks for them: no second copy of the picture's
+// coefficients is ever held.
+class tCanvasBlocks {
+public:
+    struct tComponent {
+        int gridWidth = 0, gridHeight = 0; // whole MCUs' worth
+        std::vector<tPlacedBlocks> parts;
+    };
+    std::vector<tComponent> components;
+
+    // A row of component c's blocks; may run on several threads at once.
+    void composeRow(int c, int row, JBLOCKROW out) const noexcept {
+        const tComponent& component = components[std::size_t(c)];
+        for (const tPlacedBlocks& part : component.parts) {
+            if (row < part.top || row >= part.top + part.height)
+                continue;
+            const int count = std::min(part.width, component.gridWidth - part.left), y = row - part.top;
+            if (count <= 0)
+                continue;
+            if (part.orientation == 1) {
+                std::memcpy(out + part.left, (*part.rows)[std::size_t(y)],
+                            std::size_t(count) * sizeof(JBLOCK));
+                continue;
+            }
+            const QSize stored = SwapsSides(part.orientation) ? QSize(part.height, part.width)
+                                                              : QSize(part.width, part.height);
+            for (int x = 0; x < count; ++x) {
+                const QPoint from = StoredPoint(part.orientation, stored, QPoint(x, y));
+                TurnBlock(part.orientation, (*part.rows)[std::size_t(from.y())][from.x()],
+                          out[part.left + x]);
+            }
+        }
+    }
+};
+
+// Rows of the new file's blocks for one reader (the encoder, or a thread counting symbols):
+// each component's rows land in a buffer of its own, valid until it asks for that component's
+// next rows.
+class tCanvasRows {
+public:
+    explicit tCanvasRows(const tCanvasBlocks& canvas) : canvas_(canvas) {
+        for (const tCanvasBlocks::tComponent& c : canvas.components) {
+            buffers_.emplace_back(std::size_t(c.gridWidth) * MAX_SAMP_FACTOR); // an MCU's rows
+            pointers_.emplace_back(MAX_SAMP_FACTOR);
+        }
+    }
+
+    JBLOCKARRAY rows(int c, int first, int count) noexcept {
+        std::vector<JBLOCK>& buffer = buffers_[std::size_t(c)];
+        std::vector<JBLOCKROW>& pointers = pointers_[std::size_t(c)];
+        const int width = canvas_.components[std::size_t(c)].gridWidth;
+        for (int r = 0; r < count && r < MAX_SAMP_FACTOR; ++r) {
+            pointers[std::size_t(r)] = buffer.data() + std::size_t(r) * std::size_t(width);
+            canvas_.composeRow(c, first + r, pointers[std::size_t(r)]);
+        }
+        return pointers.data();
+    }
+
+private:
+    const tCanvasBlocks& canvas_;
+    std::vector<std::vector<JBLOCK>> buffers_;
+    std::vector<std::vector<JBLOCKROW>> pointers_;
+};
+
+// What the encoder takes for a coefficient array: a component of the canvas, whose rows the
+// memory manager's access method (replaced for this compressor) makes on demand.
+struct tCanvasArray {
+    tCanvasRows* rows;
+    int component;
+};
+
+JBLOCKARRAY accessCanvas(j_common_ptr, jvirt_barray_ptr array, JDIMENSION first, JDIMENSION count, boolean) {
+    auto* canvas = reinterpret_cast<tCanvasArray*>(array);
+    return canvas->rows->rows(canvas->component, int(first), int(count));
 }
 
 // A band of the canvas encoded as a little JPEG of its own with the picture's tables, and read
@@ -65,7 +173,7 @@ struct tBand {
     bool decoderMade = false;
     QBuffer bytes;
     DeviceDestination destination{};
-    jvirt_barray_ptr* coefficients = nullptr;
+    std::vector<std::vector<JBLOCKROW>> rows; // each component's, once read back
 
     tBand() { bytes.open(QIODevice::WriteOnly); }
     tBand(const tBand&) = delete;
@@ -77,14 +185,14 @@ struct tBand {
             jpeg_destroy_compress(&encoder);
     }
 
-    bool encode(ErrorManager& err, j_decompress_ptr picture, const unsigned char* rgb, int width,
-                int height) {
+    bool encode(ErrorManager& err, j_decompress_ptr picture, bool transposed, const unsigned char* rgb,
+                int width, int height) {
         if (setjmp(err.jump))
             return false;
         encoder.err = &err.pub;
         jpeg_create_compress(&encoder);
         encoderMade = true;
-        jpeg_copy_critical_parameters(picture, &encoder); // tables, sampling, colour space
+        copyCriticalParameters(picture, &encoder, transposed); // tables, sampling, colour space
         encoder.image_width = JDIMENSION(width);
         encoder.image_height = JDIMENSION(height);
         encoder.in_color_space = JCS_RGB; // converted to the picture's space by the library
@@ -115,7 +223,15 @@ struct tBand {
         jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
                      static_cast<unsigned long>(bytes.data().size()));
         jpeg_read_header(&decoder, TRUE);
-        coefficients = jpeg_read_coefficients(&decoder);
+        jvirt_barray_ptr* arrays = jpeg_read_coefficients(&decoder);
+        rows.resize(std::size_t(decoder.num_components));
+        for (int i = 0; i < decoder.num_components; ++i) {
+            const jpeg_component_info& c = decoder.comp_info[i];
+            const int height = roundUp(c.height_in_blocks, c.v_samp_factor);
+            if (!rowsOf(err, reinterpret_cast<j_common_ptr>(&decoder), arrays[i], height,
+                        rows[std::size_t(i)]))
+                return false;
+        }
         return true;
     }
 };
@@ -180,13 +296,13 @@ private:
     }
 };
 
-// The new file: its compressor, its arrays of coefficients, where it goes.
+// The new file: its compressor and where it goes. Its coefficients are the canvas's, asked for a
+// row at a time; its Huffman tables are made from counts of its symbols, so it is coded once.
 struct tWriter {
     ErrorManager err;
     jpeg_compress_struct info{};
     bool made = false;
     DeviceDestination destination{};
-    jvirt_barray_ptr arrays[MAX_COMPONENTS] = {};
     int maxH = 1, maxV = 1;
 
     tWriter() { installErrorManager(err); }
@@ -197,17 +313,16 @@ struct tWriter {
             jpeg_destroy_compress(&info);
     }
 
-    bool start(j_decompress_ptr picture, int width, int height, QIODevice& out) {
+    bool start(j_decompress_ptr picture, bool transposed, int width, int height, QIODevice& out) {
         if (setjmp(err.jump))
             return false;
         info.err = &err.pub;
         jpeg_create_compress(&info);
         made = true;
-        info.mem->max_memory_to_use = long(kMaxPixelBytes + (qint64(64) << 20));
-        jpeg_copy_critical_parameters(picture, &info); // the picture's tables and sampling
+        copyCriticalParameters(picture, &info, transposed);
         info.image_width = JDIMENSION(width);
         info.image_height = JDIMENSION(height);
-        info.optimize_coding = TRUE; // baseline, Huffman tables made for this file
+        info.optimize_coding = FALSE; // the tables are made here, from the counts
         destination.out = &out;
         destination.pub.init_destination = initDestination;
         destination.pub.empty_output_buffer = emptyOutputBuffer;
@@ -217,48 +332,51 @@ struct tWriter {
             maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
             maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
         }
+        info.mem->access_virt_barray = accessCanvas;
+        return true;
+    }
+
+    // Each component as the encoder will scan it.
+    std::vector<tCountedComponent> scanned() const {
+        std::vector<tCountedComponent> components;
         for (int i = 0; i < info.num_components; ++i) {
             const jpeg_component_info& c = info.comp_info[i];
-            const tBlockGrid grid = gridOf(width, height, c, maxH, maxV);
-            arrays[i] = (*info.mem->request_virt_barray)(
-                reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE, FALSE, JDIMENSION(grid.width),
-                JDIMENSION(grid.height), JDIMENSION(c.v_samp_factor));
+            components.push_back(
+                {c.h_samp_factor, c.v_samp_factor,
+                 ceilDiv(qint64(info.image_width) * c.h_samp_factor, qint64(DCTSIZE) * maxH),
+                 ceilDiv(qint64(info.image_height) * c.v_samp_factor, qint64(DCTSIZE) * maxV), c.dc_tbl_no,
+                 c.ac_tbl_no});
         }
-        (*info.mem->realize_virt_arrays)(reinterpret_cast<j_common_ptr>(&info));
-        // The library lets a writer skip no rows: every row is marked defined here, top down, so
-        // the picture and the bands may then be placed in any order. Not zeroed: the picture and
-        // the bands cover every block, the MCUs' padding included (the tests decode them all).
+        return components;
+    }
+    int mcusPerRow() const { return ceilDiv(info.image_width, qint64(DCTSIZE) * maxH); }
+    int mcuRows() const { return ceilDiv(info.image_height, qint64(DCTSIZE) * maxV); }
+
+    // The optimal tables for the counts, in the places the components use.
+    bool setTables(tHuffmanCounts& counts) {
+        if (setjmp(err.jump))
+            return false;
+        const auto common = reinterpret_cast<j_common_ptr>(&info);
+        bool dcMade[NUM_HUFF_TBLS] = {}, acMade[NUM_HUFF_TBLS] = {};
         for (int i = 0; i < info.num_components; ++i) {
-            const tBlockGrid grid = gridOf(width, height, info.comp_info[i], maxH, maxV);
-            for (int row = 0; row < grid.height; ++row)
-                (*info.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&info), arrays[i],
-                                                JDIMENSION(row), 1, TRUE);
+            const int dc = info.comp_info[i].dc_tbl_no, ac = info.comp_info[i].ac_tbl_no;
+            if (!dcMade[dc]) {
+                if (!info.dc_huff_tbl_ptrs[dc])
+                    info.dc_huff_tbl_ptrs[dc] = jpeg_alloc_huff_table(common);
+                jpeg_gen_optimal_table(&info, info.dc_huff_tbl_ptrs[dc], counts.dc[std::size_t(dc)].data());
+                dcMade[dc] = true;
+            }
+            if (!acMade[ac]) {
+                if (!info.ac_huff_tbl_ptrs[ac])
+                    info.ac_huff_tbl_ptrs[ac] = jpeg_alloc_huff_table(common);
+                jpeg_gen_optimal_table(&info, info.ac_huff_tbl_ptrs[ac], counts.ac[std::size_t(ac)].data());
+                acMade[ac] = true;
+            }
         }
         return true;
     }
 
-    // The blocks of `from` (a width x height picture's worth) placed with their top left
-    // corner at pixel (x, y), which is on the MCU grid.
-    bool place(j_common_ptr fromInfo, jvirt_barray_ptr* from, const jpeg_component_info* fromComponents,
-               int x, int y, qint64 width, qint64 height) {
-        const qint64 canvasWidth = info.image_width, canvasHeight = info.image_height;
-        for (int i = 0; i < info.num_components; ++i) {
-            const jpeg_component_info& c = info.comp_info[i];
-            const int left = int(qint64(x) * c.h_samp_factor / (DCTSIZE * maxH));
-            const int top = int(qint64(y) * c.v_samp_factor / (DCTSIZE * maxV));
-            const tBlockGrid source = gridOf(width, height, fromComponents[i], maxH, maxV);
-            const tBlockGrid target = gridOf(canvasWidth, canvasHeight, c, maxH, maxV);
-            const int columns = std::min(source.width, target.width - left);
-            const int rows = std::min(source.height, target.height - top);
-            if (columns > 0 && rows > 0 &&
-                !copyBlocks(err, fromInfo, from[i], 0, 0, reinterpret_cast<j_common_ptr>(&info), arrays[i],
-                            left, top, columns, rows))
-                return false;
-        }
-        return true;
-    }
-
-    bool finish(const std::vector<tMarker>& markers, const QByteArray& icc) {
+    bool finish(jvirt_barray_ptr* arrays, const std::vector<tMarker>& markers, const QByteArray& icc) {
         if (setjmp(err.jump))
             return false;
         jpeg_write_coefficients(&info, arrays);
@@ -273,6 +391,38 @@ struct tWriter {
     }
 };
 
+// The symbols of the whole canvas, counted on two threads where there are two: the MCU rows
+// split in halves, the second half's DC chain started from the last block of the first.
+tHuffmanCounts countSymbols(const tCanvasBlocks& canvas, const tWriter& writer) {
+    const std::vector<tCountedComponent> components = writer.scanned();
+    const int rows = writer.mcuRows(), mcusPerRow = writer.mcusPerRow();
+    const auto count = [&](int first, int end) {
+        tCanvasRows window(canvas);
+        return CountScan(components, mcusPerRow, first, end,
+                         [&window](int c, int from, int n) { return window.rows(c, from, n); });
+    };
+    const int half = std::thread::hardware_concurrency() > 1 && rows >= 32 ? rows / 2 : rows;
+    if (half == rows)
+        return count(0, rows);
+    tHuffmanCounts second;
+    bool secondCounted = false;
+    {
+        std::jthread helper([&] {
+            try {
+                second = count(half, rows);
+                secondCounted = true;
+            } catch (const std::exception&) { // out of memory for its window: counted below
+            }
+        });
+        tHuffmanCounts first = count(0, half);
+        helper.join();
+        if (!secondCounted)
+            second = count(half, rows);
+        first.add(second);
+        return first;
+    }
+}
+
 } // namespace
 
 struct tLosslessJpeg::tState {
@@ -281,9 +431,10 @@ struct tLosslessJpeg::tState {
     ScanBudget budget;
     jpeg_decompress_struct picture{};
     bool made = false;
-    jvirt_barray_ptr* coefficients = nullptr;
+    std::vector<std::vector<JBLOCKROW>> rows; // each component's coefficients, as stored
     tPictureMetadata metadata;
-    int maxH = 1, maxV = 1;
+    int orientation = 1;
+    int maxH = 1, maxV = 1; // as stored
 
     tState() { installErrorManager(err); }
     tState(const tState&) = delete;
@@ -326,8 +477,22 @@ struct tLosslessJpeg::tState {
     bool readCoefficients() {
         if (setjmp(err.jump))
             return false;
-        coefficients = jpeg_read_coefficients(&picture);
+        jvirt_barray_ptr* arrays = jpeg_read_coefficients(&picture);
+        rows.resize(std::size_t(picture.num_components));
+        for (int i = 0; i < picture.num_components; ++i) {
+            const jpeg_component_info& c = picture.comp_info[i];
+            if (!rowsOf(err, reinterpret_cast<j_common_ptr>(&picture), arrays[i],
+                        roundUp(c.height_in_blocks, c.v_samp_factor), rows[std::size_t(i)]))
+                return false;
+        }
         return true;
+    }
+
+    QSize stored() const { return QSize(int(picture.image_width), int(picture.image_height)); }
+    // The part of the picture (as stored) made of whole MCUs: its blocks are copied.
+    QSize whole() const {
+        const int w = DCTSIZE * maxH, h = DCTSIZE * maxV;
+        return QSize(int(picture.image_width) / w * w, int(picture.image_height) / h * h);
     }
 
     [[noreturn]] void refuse() const { throw NotAPicture(QStringLiteral("JPEG: %1").arg(MessageOf(err))); }
@@ -381,10 +546,24 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
     KeepMetadata(p.marker_list, s.metadata);
     if (!s.readIcc())
         s.refuse();
-    if (const int orientation = PhotoMetadata::Orientation(s.metadata.exif); orientation != 1)
-        throw LosslessRefusal(
-            QStringLiteral("EXIF orientation %1: a picture to be turned is titled only by decoding it")
-                .arg(orientation));
+    // A turned picture's blocks are turned with it; its partial blocks (of a side that is not whole
+    // MCUs) must stay at the right and the bottom, where they are encoded again: at the left or
+    // the top they would put every other block off the grid.
+    s.orientation = std::clamp(PhotoMetadata::Orientation(s.metadata.exif), 1, 8);
+    const int o = s.orientation;
+    const bool partialRight = s.whole().width() < s.stored().width();
+    const bool partialBottom = s.whole().height() < s.stored().height();
+    const bool rightStays = o == 1 || o == 4 || o == 5 || o == 6; // shown at the right or the bottom
+    const bool bottomStays = o == 1 || o == 2 || o == 5 || o == 8;
+    if ((partialRight && !rightStays) || (partialBottom && !bottomStays))
+        throw LosslessRefusal(QStringLiteral("EXIF orientation %1 would bring the blocks of a partial MCU to "
+                                             "the left or the top (%2 x %3 is not a multiple of %4 x %5): "
+                                             "titled only by decoding it (leave out --lossless)")
+                                  .arg(o)
+                                  .arg(p.image_width)
+                                  .arg(p.image_height)
+                                  .arg(DCTSIZE * s.maxH)
+                                  .arg(DCTSIZE * s.maxV));
     // The encoder divides by each table value times eight, in sixteen bits: a table that no
     // encoder can use (a hostile file's 0) cannot encode the border with it.
     for (const JQUANT_TBL* table : p.quant_tbl_ptrs)
@@ -392,8 +571,7 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
             for (const UINT16 value : table->quantval)
                 if (value == 0 || value >= 8192)
                     throw LosslessRefusal(QStringLiteral("a quantization table holds %1").arg(value));
-    // The coefficients are held whole, two bytes each, and the new file's as many again and more:
-    // held to the budget a decoded picture has.
+    // The coefficients are held whole, two bytes each: held to the budget a decoded picture has.
     if (qint64(p.image_width) * p.image_height > kMaxPicturePixels ||
         blocks * qint64(sizeof(JBLOCK)) > kMaxPixelBytes / 2)
         throw NotAPicture(QStringLiteral("JPEG: %1 x %2 is too large to title without decoding it")
@@ -406,11 +584,12 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
 tLosslessJpeg::~tLosslessJpeg() = default;
 
 QSize tLosslessJpeg::size() const {
-    return QSize(int(state_->picture.image_width), int(state_->picture.image_height));
+    return ShownSize(state_->stored(), state_->orientation);
 }
 
 tMcu tLosslessJpeg::mcu() const {
-    return {DCTSIZE * state_->maxH, DCTSIZE * state_->maxV};
+    const tMcu stored{DCTSIZE * state_->maxH, DCTSIZE * state_->maxV};
+    return SwapsSides(state_->orientation) ? tMcu{stored.height, stored.width} : stored;
 }
 
 const tPictureMetadata& tLosslessJpeg::metadata() const {
@@ -419,13 +598,14 @@ const tPictureMetadata& tLosslessJpeg::metadata() const {
 
 void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
                           const tPictureMetadata& keep) const {
-    tState& s = *state_;
+    const tState& s = *state_;
     const tTitleLayout& layout = composition.layout;
     const tMcu m = mcu();
     if (layout.picture.size() != size() || layout.picture.x() % m.width != 0 ||
         layout.picture.y() % m.height != 0)
         throw PictureWriteError(QStringLiteral("JPEG: the picture is not on the grid of its blocks"));
-    // The new file's coefficients, held whole before they are written: within the same budget.
+    // The bands round the picture are held as coefficients until the file is written: at most
+    // the canvas's worth, within the budget of a decoded picture.
     const qint64 canvasBlocks = qint64(ceilDiv(layout.canvasWidth, m.width)) *
                                 ceilDiv(layout.canvasHeight, m.height) * (m.width / DCTSIZE) *
                                 (m.height / DCTSIZE) * s.picture.num_components;
@@ -434,52 +614,53 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
             QStringLiteral("JPEG: %1 x %2 is too large to write without decoding the picture")
                 .arg(layout.canvasWidth)
                 .arg(layout.canvasHeight));
+    const int orientation = s.orientation;
+    const bool transposed = SwapsSides(orientation);
+    auto* picture = const_cast<jpeg_decompress_struct*>(&s.picture); // only read by the calls below
     tWriter writer;
-    // The picture's arrays answer to this step's error manager while it lasts.
-    struct tErrorsHere {
-        jpeg_decompress_struct& picture;
-        jpeg_error_mgr* before;
-        ~tErrorsHere() { picture.err = before; }
-    } errorsHere{s.picture, s.picture.err};
-    s.picture.err = &writer.err.pub;
     const auto fail = [&writer] {
         throw PictureWriteError(QStringLiteral("JPEG: %1").arg(MessageOf(writer.err)));
     };
     const QSize canvas = layout.canvas;
-    if (!writer.start(&s.picture, canvas.width(), canvas.height(), out))
+    if (!writer.start(picture, transposed, canvas.width(), canvas.height(), out))
         fail();
+
     // The picture's whole MCUs are copied; where its width or height ends inside an MCU, the
     // blocks of that last column or row of MCUs hold padding that would show in the border:
-    // those are decoded, composed with the border and encoded again.
+    // those are decoded, composed with the border and encoded again. The orientation leaves
+    // them at the right and the bottom (the constructor saw to it).
     const QRect p = layout.picture;
-    const int wholeWidth = p.width() / m.width * m.width, wholeHeight = p.height() / m.height * m.height;
-    if (wholeWidth > 0 && wholeHeight > 0 &&
-        !writer.place(reinterpret_cast<j_common_ptr>(&s.picture), s.coefficients, s.picture.comp_info, p.x(),
-                      p.y(), wholeWidth, wholeHeight))
-        fail();
-    std::vector<unsigned char> rightEdge, bottomEdge; // RGB: (P - whole) x Q, and P x (Q - whole)
-    if (wholeWidth < p.width()) {
-        rightEdge.resize(std::size_t(p.width() - wholeWidth) * std::size_t(p.height()) * 3);
-        std::vector<unsigned char> row(std::size_t(p.width() - wholeWidth + 2 * m.width) * 3);
+    const QSize stored = s.stored(), storedWhole = s.whole();
+    const QSize whole = transposed ? storedWhole.transposed() : storedWhole; // as shown
+    std::vector<unsigned char> rightEdge, bottomEdge; // as stored, RGB: columns and rows past the whole
+    if (storedWhole.width() < stored.width()) {
+        rightEdge.resize(std::size_t(stored.width() - storedWhole.width()) * std::size_t(stored.height()) *
+                         3);
+        std::vector<unsigned char> row(std::size_t(stored.width() - storedWhole.width() + 2 * 32) * 3);
         tEdgeDecoder decoder;
-        if (!decoder.columns(writer.err, s.file, wholeWidth, rightEdge.data(), row.data()))
+        if (!decoder.columns(writer.err, s.file, storedWhole.width(), rightEdge.data(), row.data()))
             fail();
     }
-    if (wholeHeight < p.height()) {
-        bottomEdge.resize(std::size_t(p.width()) * std::size_t(p.height() - wholeHeight) * 3);
+    if (storedWhole.height() < stored.height()) {
+        bottomEdge.resize(std::size_t(stored.width()) * std::size_t(stored.height() - storedWhole.height()) *
+                          3);
         tEdgeDecoder decoder;
-        if (!decoder.rows(writer.err, s.file, wholeHeight, bottomEdge.data()))
+        if (!decoder.rows(writer.err, s.file, storedWhole.height(), bottomEdge.data()))
             fail();
     }
-    // The picture's pixels a band needs: only ever those of the edges.
+    // The picture's pixels a band needs (as shown): only ever those of the edges.
     const auto edgePixels = [&](int y, int left, int count, uchar* to) {
         for (int x = left; x < left + count; ++x, to += 3) {
+            const QPoint at = StoredPoint(orientation, stored, QPoint(x, y));
+            const std::size_t sx = std::size_t(at.x()), sy = std::size_t(at.y());
             const unsigned char* from =
-                x >= wholeWidth ? &rightEdge[(std::size_t(y) * std::size_t(p.width() - wholeWidth) +
-                                              std::size_t(x - wholeWidth)) *
-                                             3]
-                : y >= wholeHeight
-                    ? &bottomEdge[(std::size_t(y - wholeHeight) * std::size_t(p.width()) + std::size_t(x)) *
+                at.x() >= storedWhole.width()
+                    ? &rightEdge[(sy * std::size_t(stored.width() - storedWhole.width()) +
+                                  (sx - std::size_t(storedWhole.width()))) *
+                                 3]
+                : at.y() >= storedWhole.height()
+                    ? &bottomEdge[((sy - std::size_t(storedWhole.height())) * std::size_t(stored.width()) +
+                                   sx) *
                                   3]
                     : nullptr;
             if (!from)
@@ -497,14 +678,36 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
             toProfile->apply(drawn.strip.scanLine(y), drawn.strip.scanLine(y), drawn.strip.width());
     }
 
-    // Everything round the copied blocks, in bands that start on the grid: above them, below
-    // them, and beside them on the left and the right.
-    const int wholeRight = p.x() + wholeWidth, wholeBottom = p.y() + wholeHeight;
-    const QRect bands[] = {QRect(0, 0, canvas.width(), p.top()),
-                           QRect(0, wholeBottom, canvas.width(), canvas.height() - wholeBottom),
-                           QRect(0, p.top(), p.left(), wholeHeight),
-                           QRect(wholeRight, p.top(), canvas.width() - wholeRight, wholeHeight)};
-    for (const QRect& band : bands) {
+    // Each component's blocks: the picture's whole MCUs, turned, at its place on the grid ...
+    tCanvasBlocks blocks;
+    const auto blockRect = [&writer](const jpeg_component_info& c, const QRect& pixels) {
+        const int hs = c.h_samp_factor, vs = c.v_samp_factor;
+        const tBlockGrid grid = gridOf(pixels.width(), pixels.height(), c, writer.maxH, writer.maxV);
+        return QRect(int(qint64(pixels.x()) * hs / (DCTSIZE * writer.maxH)),
+                     int(qint64(pixels.y()) * vs / (DCTSIZE * writer.maxV)), grid.width, grid.height);
+    };
+    for (int i = 0; i < writer.info.num_components; ++i) {
+        const jpeg_component_info& c = writer.info.comp_info[i];
+        const tBlockGrid grid = gridOf(canvas.width(), canvas.height(), c, writer.maxH, writer.maxV);
+        tCanvasBlocks::tComponent& component = blocks.components.emplace_back();
+        component.gridWidth = grid.width;
+        component.gridHeight = grid.height;
+        if (!whole.isEmpty()) {
+            const QRect at = blockRect(c, QRect(p.topLeft(), whole));
+            component.parts.push_back(
+                {&s.rows[std::size_t(i)], at.x(), at.y(), at.width(), at.height(), orientation});
+        }
+    }
+    // ... and everything round them, in bands that start on the grid: above them, below them,
+    // and beside them on the left and the right, each encoded as a little JPEG with the new
+    // file's tables and read back as coefficients.
+    const int wholeRight = p.x() + whole.width(), wholeBottom = p.y() + whole.height();
+    const QRect bandRects[] = {QRect(0, 0, canvas.width(), p.top()),
+                               QRect(0, wholeBottom, canvas.width(), canvas.height() - wholeBottom),
+                               QRect(0, p.top(), p.left(), whole.height()),
+                               QRect(wholeRight, p.top(), canvas.width() - wholeRight, whole.height())};
+    std::vector<std::unique_ptr<tBand>> bands;
+    for (const QRect& band : bandRects) {
         if (band.isEmpty())
             continue;
         std::vector<unsigned char> rgb(std::size_t(band.width()) * std::size_t(band.height()) * 3);
@@ -513,15 +716,30 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
             if (!ComposeRowPart(drawn, band.top() + y, band.left(), band.width(), row, edgePixels))
                 throw PictureWriteError(QStringLiteral("JPEG: a band overlaps the copied blocks"));
         }
-        tBand encoded;
-        if (!encoded.encode(writer.err, &s.picture, rgb.data(), band.width(), band.height()) ||
-            !encoded.readBack(writer.err) ||
-            !writer.place(reinterpret_cast<j_common_ptr>(&encoded.decoder), encoded.coefficients,
-                          encoded.decoder.comp_info, band.left(), band.top(), band.width(), band.height()))
+        tBand& encoded = *bands.emplace_back(std::make_unique<tBand>());
+        if (!encoded.encode(writer.err, picture, transposed, rgb.data(), band.width(), band.height()) ||
+            !encoded.readBack(writer.err))
             fail();
+        for (int i = 0; i < writer.info.num_components; ++i) {
+            const QRect at = blockRect(writer.info.comp_info[i], band);
+            blocks.components[std::size_t(i)].parts.push_back(
+                {&encoded.rows[std::size_t(i)], at.x(), at.y(), at.width(), at.height(), 1});
+        }
     }
-    const std::vector<tMarker> markers = MetadataMarkers(keep);
-    if (!writer.finish(markers, s.metadata.icc))
+
+    tHuffmanCounts counts = countSymbols(blocks, writer);
+    if (counts.outOfRange)
+        throw PictureWriteError(QStringLiteral("JPEG: a coefficient of the picture is out of range"));
+    if (!writer.setTables(counts))
+        fail();
+    tCanvasRows rows(blocks);
+    std::vector<tCanvasArray> arrays;
+    for (int i = 0; i < writer.info.num_components; ++i)
+        arrays.push_back({&rows, i});
+    std::vector<jvirt_barray_ptr> arrayPointers;
+    for (tCanvasArray& array : arrays)
+        arrayPointers.push_back(reinterpret_cast<jvirt_barray_ptr>(&array));
+    if (!writer.finish(arrayPointers.data(), MetadataMarkers(keep), s.metadata.icc))
         fail();
     if (writer.destination.failed)
         throw PictureWriteError(WriteFailure(out, writer.destination.error));

@@ -5,7 +5,7 @@
 namespace TavoUnitGraphics {
 
 QSize ShownSize(QSize stored, int orientation) {
-    return orientation >= 5 && orientation <= 8 ? stored.transposed() : stored;
+    return SwapsSides(orientation) ? stored.transposed() : stored;
 }
 
 void PlaceStoredRows(int orientation, QSize stored, int first, int count, const uchar* rows,
@@ -41,6 +41,45 @@ void PlaceStoredRows(int orientation, QSize stored, int first, int count, const 
                         rows + qsizetype(k) * rowsStride + qsizetype(x) * 3, 3);
         }
     }
+}
+
+bool SwapsSides(int orientation) {
+    return orientation >= 5 && orientation <= 8;
+}
+
+QPoint StoredPoint(int orientation, QSize stored, QPoint shown) {
+    const int w = stored.width(), h = stored.height(), x = shown.x(), y = shown.y();
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return shown;
+    }
+}
+
+void TurnBlock(int orientation, const std::int16_t* stored, std::int16_t* shown) {
+    // 6 is a transposition mirrored, 8 one flipped, 7 one turned half round.
+    const bool transposed = SwapsSides(orientation);
+    const bool mirrored = orientation == 2 || orientation == 3 || orientation == 6 || orientation == 7;
+    const bool flipped = orientation == 3 || orientation == 4 || orientation == 7 || orientation == 8;
+    for (int v = 0; v < 8; ++v)
+        for (int u = 0; u < 8; ++u) {
+            const int value = transposed ? stored[u * 8 + v] : stored[v * 8 + u];
+            const bool negated = (mirrored && (u & 1)) != (flipped && (v & 1));
+            shown[v * 8 + u] = std::int16_t(negated ? -value : value);
+        }
 }
 
 } // namespace TavoUnitGraphics

@@ -265,12 +265,27 @@ TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
               2);
     EXPECT_TRUE(err.contains(QStringLiteral("leave out --quality"))) << err.toStdString();
 
-    // A picture to be turned: that file fails with the reason.
-    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("t.jpg"),
+    // A picture to be turned: its blocks turned, shown upright, its EXIF saying so; one whose
+    // partial MCU the turn would bring to the left fails with the reason.
+    ASSERT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--border"), QStringLiteral("5"),
+                   QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("t.jpg"),
                    QStringLiteral("camera.jpg")},
                   &err),
+              0)
+        << err.toStdString();
+    const QSize turned = QImageReader(folder.path(QStringLiteral("t.jpg"))).size();
+    EXPECT_EQ(turned.width(), 64 + 2 * 16);
+    EXPECT_EQ(exiv2(QStringLiteral("t.jpg"),
+                    {QStringLiteral("Exif.Image.Orientation"), QStringLiteral("Exif.Photo.PixelXDimension")}),
+              QStringLiteral("Exif.Image.Orientation 1 Exif.Photo.PixelXDimension %1").arg(turned.width()));
+    TestPictures::SaveAs(TestPictures::Photo(96, 60), stJpeg, tImageParams{},
+                         folder.path(QStringLiteral("partial.jpg")), {TestExif::Build({}), {}, {}, {}});
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("-o"), QStringLiteral("p.jpg"),
+                   QStringLiteral("partial.jpg")},
+                  &err),
               1);
-    EXPECT_TRUE(err.contains(QStringLiteral("camera.jpg: Cannot title without decoding: EXIF orientation 6")))
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("partial.jpg: Cannot title without decoding: EXIF orientation 6")))
         << err.toStdString();
 
     // An upright one: written with its border of 5 grown to 16, the MCU of its 4:2:0 sampling.

@@ -13,9 +13,11 @@
 #include <QBuffer>
 #include <QFile>
 #include <QProcess>
+#include <QTransform>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -48,6 +50,18 @@ QByteArray cjpeg(const QImage& picture, const QStringList& options) {
 
 QByteArray cjpeg(QSize size, const QStringList& options) {
     return cjpeg(TestPictures::Photo(size.width(), size.height()), options);
+}
+
+// The file as libjpeg-turbo's jpegtran -optimize writes it again: the same coefficients, with
+// Huffman tables optimized by the library.
+QByteArray optimizedByJpegtran(const QByteArray& jpeg) {
+    QProcess process;
+    process.start(QStringLiteral("jpegtran"),
+                  {QStringLiteral("-optimize"), QStringLiteral("-copy"), QStringLiteral("none")});
+    process.write(jpeg);
+    process.closeWriteChannel();
+    EXPECT_TRUE(process.waitForFinished(30000));
+    return process.readAllStandardOutput();
 }
 
 // The quantized coefficients of each component, and how the file is made.
@@ -89,6 +103,18 @@ tCoefficients coefficientsOf(const QByteArray& jpeg) {
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
     return out;
+}
+
+// The file with an EXIF block saying it is shown with the orientation, spliced in after its
+// start of image.
+QByteArray turned(const QByteArray& jpeg, int orientation) {
+    TestExif::Camera camera;
+    camera.orientation = std::uint16_t(orientation);
+    camera.thumbnail = false;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + TestExif::Build(camera);
+    const int length = int(exif.size()) + 2;
+    return jpeg.left(2) + QByteArray("\xFF\xE1", 2) + char(length >> 8) + char(length & 0xFF) + exif +
+           jpeg.mid(2);
 }
 
 QByteArray readFile(const QString& path) {
@@ -181,6 +207,9 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
 
         const tCoefficients before = coefficientsOf(file), after = coefficientsOf(titled);
         EXPECT_FALSE(after.progressive) << "the new file is baseline";
+        // Its Huffman tables are made from exact counts of its symbols: the library's own
+        // optimization, coding it twice, makes the very same file.
+        EXPECT_EQ(optimizedByJpegtran(titled), titled) << "the tables are not the optimal ones";
         ASSERT_EQ(before.components.size(), after.components.size());
         EXPECT_EQ(before.tables, after.tables) << "the source's quantization tables";
         const int maxH = source.mcu.width / 8, maxV = source.mcu.height / 8;
@@ -245,17 +274,144 @@ INSTANTIATE_TEST_SUITE_P(
                           "422partialProgressive", {"-sample", "2x1", "-progressive"}, {16, 8}, {90, 50}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The picture as its orientation shows it, turned by Qt.
+QImage shown(const QImage& stored, int orientation) {
+    const auto turnedBy = [&](qreal degrees) {
+        return stored.transformed(QTransform().rotate(degrees));
+    };
+    switch (orientation) {
+    case 2:
+        return stored.mirrored(true, false);
+    case 3:
+        return turnedBy(180);
+    case 4:
+        return stored.mirrored(false, true);
+    case 5:
+        return turnedBy(90).mirrored(true, false);
+    case 6:
+        return turnedBy(90);
+    case 7:
+        return turnedBy(270).mirrored(true, false);
+    case 8:
+        return turnedBy(270);
+    default:
+        return stored;
+    }
+}
+
+int largestDifference(const QImage& a, const QImage& b) {
+    int largest = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width() * 3; ++x)
+            largest = std::max(largest, std::abs(int(a.constScanLine(y)[x]) - b.constScanLine(y)[x]));
+    return largest;
+}
+
+struct tTurn {
+    const char* name;
+    int orientation;
+    QStringList options;
+    QSize size;
+};
+
+class LosslessJpegTurned : public ::testing::TestWithParam<tTurn> {};
+
+// A picture the camera stored on its side: its blocks turned (moved, transposed, their odd
+// frequencies negated), the tables and sampling transposed with them, so that the titled file
+// decodes to the picture as shown; a partial MCU that stays at the right or the bottom is
+// encoded again there.
+TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
+    const tTurn& turn = GetParam();
+    const QByteArray plain = cjpeg(turn.size, turn.options);
+    ASSERT_FALSE(plain.isEmpty());
+    const QByteArray file = turned(plain, turn.orientation);
+    const tLosslessJpeg jpeg(file);
+    const bool sideways = turn.orientation >= 5;
+    ASSERT_EQ(jpeg.size(), sideways ? turn.size.transposed() : turn.size);
+    const tTitleSettings settings = look(1);
+    const QFont font = TitleFont(settings);
+    const tTitleLayout layout =
+        LosslessLayout(LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea")), jpeg.mcu());
+    QBuffer out;
+    out.open(QIODevice::WriteOnly);
+    jpeg.write(ComposeTitle(layout, settings, font, QStringLiteral("Sea")), out, {});
+
+    const tCoefficients before = coefficientsOf(plain), after = coefficientsOf(out.data());
+    for (std::size_t c = 0; c < before.components.size(); ++c) {
+        const auto [h, v] = before.sampling[c];
+        EXPECT_EQ(after.sampling[c], sideways ? std::make_pair(v, h) : std::make_pair(h, v));
+        std::vector<UINT16> table = before.tables[c];
+        for (int r = 0; r < 8 && sideways; ++r)
+            for (int k = 0; k < 8; ++k)
+                table[std::size_t(r * 8 + k)] = before.tables[c][std::size_t(k * 8 + r)];
+        EXPECT_EQ(after.tables[c], table) << "the tables go with the blocks";
+    }
+    // A quarter turn clockwise, block by block: stored block (x, y) of a picture R blocks high is
+    // shown at (R - 1 - y, x), transposed, its odd horizontal frequencies negated.
+    if (turn.orientation == 6 && turn.size.width() % 16 == 0 && turn.size.height() % 16 == 0) {
+        int differing = 0, maxH = 1, maxV = 1;
+        for (const auto& [h, v] : after.sampling)
+            maxH = std::max(maxH, h), maxV = std::max(maxV, v);
+        for (std::size_t c = 0; c < before.components.size(); ++c) {
+            const auto [h, v] = after.sampling[c];
+            const int left = layout.picture.x() * h / (8 * maxH), top = layout.picture.y() * v / (8 * maxV);
+            const auto& stored = before.components[c];
+            const std::size_t rows = stored.size();
+            for (std::size_t y = 0; y < rows; ++y)
+                for (std::size_t x = 0; x < stored[y].size(); ++x) {
+                    const auto& block =
+                        after.components[c][std::size_t(top) + x][std::size_t(left) + rows - 1 - y];
+                    for (int a = 0; a < 8; ++a)
+                        for (int b = 0; b < 8; ++b)
+                            differing += block[std::size_t(a * 8 + b)] !=
+                                         (b % 2 ? -1 : 1) * stored[y][x][std::size_t(b * 8 + a)];
+                }
+        }
+        EXPECT_EQ(differing, 0) << "coefficients of turned blocks";
+    }
+    // Decoded, the picture is the source's shown as its orientation says: its whole MCUs within
+    // JPEG's rounding (the decoder's two passes round a transposed block a little otherwise, and
+    // chroma sampled across is upsampled down instead), a partial MCU encoded again within
+    // JPEG's tolerance. A block misplaced or a frequency of the wrong sign is off by tens.
+    const QImage result = blockwiseDecoded(out.data()).copy(layout.picture);
+    const QImage expected = shown(blockwiseDecoded(plain), turn.orientation);
+    ASSERT_EQ(result.size(), expected.size());
+    const QSize mcu(jpeg.mcu().width, jpeg.mcu().height);
+    const QRect whole(0, 0, result.width() / mcu.width() * mcu.width(),
+                      result.height() / mcu.height() * mcu.height());
+    EXPECT_LE(largestDifference(result.copy(whole), expected.copy(whole)), 3);
+    EXPECT_GE(psnr(result, expected), 40.0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Orientations, LosslessJpegTurned,
+    ::testing::Values(tTurn{"mirrored420", 2, {"-sample", "2x2"}, {96, 64}},
+                      tTurn{"halfRound422", 3, {"-sample", "2x1"}, {96, 64}},
+                      tTurn{"flipped444", 4, {"-sample", "1x1"}, {96, 64}},
+                      tTurn{"transposed422", 5, {"-sample", "2x1"}, {96, 64}},
+                      tTurn{"quarter420", 6, {"-sample", "2x2"}, {96, 64}},
+                      tTurn{"quarter422Progressive", 6, {"-sample", "2x1", "-progressive"}, {96, 64}},
+                      tTurn{"quarterGrey", 6, {"-grayscale"}, {96, 64}},
+                      tTurn{"transverse420", 7, {"-sample", "2x2"}, {96, 64}},
+                      tTurn{"threeQuarters440", 8, {"-sample", "1x2"}, {96, 64}},
+                      // Partial MCUs the turn leaves at the right or the bottom.
+                      tTurn{"transposedPartial420", 5, {"-sample", "2x2"}, {100, 60}},
+                      tTurn{"quarterPartialRight420", 6, {"-sample", "2x2"}, {100, 64}},
+                      tTurn{"threeQuartersPartialBottom422", 8, {"-sample", "2x1"}, {96, 61}},
+                      tTurn{"mirroredPartialBottom420", 2, {"-sample", "2x2"}, {96, 60}},
+                      tTurn{"flippedPartialRight444", 4, {"-sample", "1x1"}, {99, 64}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     TempFolder folder;
-    // Turned by its EXIF; CMYK; not a JPEG at all.
-    const QString turned = folder.path(QStringLiteral("turned.jpg"));
-    TestPictures::SaveAs(TestPictures::Photo(96, 64), stJpeg, tImageParams{}, turned,
-                         {TestExif::Build({}), {}, {}, {}});
+    // Turned by its EXIF with a partial MCU that the turn would bring to the left; CMYK; not a
+    // JPEG at all.
     try {
-        tLosslessJpeg{readFile(turned)};
-        ADD_FAILURE() << "an orientation of 6 was taken";
+        tLosslessJpeg{turned(cjpeg(QSize(96, 60), {QStringLiteral("-sample"), QStringLiteral("2x2")}), 6)};
+        ADD_FAILURE() << "a partial row of MCUs turned to the left was taken";
     } catch (const LosslessRefusal& e) {
         EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("orientation 6"))) << e.what();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("96 x 60"))) << e.what();
     }
     const QString cmyk = folder.path(QStringLiteral("cmyk.jpg"));
     TestPictures::SaveAs(TestPictures::Photo(96, 64), stPng, tImageParams{},

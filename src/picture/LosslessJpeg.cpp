@@ -11,6 +11,7 @@
 #include "picture/Orientation.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
+#include "picture/PictureMemory.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -425,10 +426,92 @@ tHuffmanCounts countSymbols(const tCanvasBlocks& canvas, const tWriter& writer) 
 
 } // namespace
 
+// The picture's coefficient arrays, all in one block of memory of their own instead of the
+// library's many: mapped zeroed by the kernel (the library would clear them again), in huge
+// pages, and mapped in by another core ahead of the decoder. The library asks for them through
+// its memory manager's methods, which are replaced for this decompressor.
+struct tCoefficientMemory {
+    struct tArray {
+        JDIMENSION width = 0, height = 0;
+        std::vector<JBLOCKROW> rows;
+    };
+    std::vector<std::unique_ptr<tArray>> arrays;
+    qint64 limit = 0; // bytes
+    void (*libraryRealize)(j_common_ptr) = nullptr;
+    std::unique_ptr<tLargeBlock> block;
+    std::unique_ptr<tPagesMadeReady> ready; // before the block goes
+
+    void install(j_decompress_ptr info) {
+        info->client_data = this;
+        libraryRealize = info->mem->realize_virt_arrays;
+        info->mem->request_virt_barray = request;
+        info->mem->realize_virt_arrays = realize;
+        info->mem->access_virt_barray = access;
+    }
+
+    // Called from the library: nothing may throw through it, and nothing with a destructor may be
+    // alive when an error jumps out of it.
+    static jvirt_barray_ptr request(j_common_ptr info, int, boolean, JDIMENSION width, JDIMENSION height,
+                                    JDIMENSION) {
+        auto* memory = static_cast<tCoefficientMemory*>(info->client_data);
+        tArray* array = nullptr;
+        try {
+            array = memory->arrays.emplace_back(std::make_unique<tArray>()).get();
+        } catch (const std::bad_alloc&) {
+        }
+        if (!array)
+            ERREXIT1(info, JERR_OUT_OF_MEMORY, 1);
+        array->width = width;
+        array->height = height;
+        return reinterpret_cast<jvirt_barray_ptr>(array);
+    }
+
+    static void realize(j_common_ptr info) {
+        auto* memory = static_cast<tCoefficientMemory*>(info->client_data);
+        memory->libraryRealize(info); // the library's own (none are asked for here)
+        qint64 bytes = 0;
+        for (const auto& array : memory->arrays)
+            bytes += qint64(array->width) * array->height * qint64(sizeof(JBLOCK));
+        if (bytes > memory->limit)
+            ERREXIT1(info, JERR_OUT_OF_MEMORY, 2);
+        if (!memory->allocate(std::size_t(bytes)))
+            ERREXIT1(info, JERR_OUT_OF_MEMORY, 3);
+    }
+
+    static JBLOCKARRAY access(j_common_ptr info, jvirt_barray_ptr pointer, JDIMENSION first, JDIMENSION count,
+                              boolean) {
+        auto* array = reinterpret_cast<tArray*>(pointer);
+        if (array->rows.size() != array->height || qint64(first) + count > array->height)
+            ERREXIT(info, JERR_BAD_VIRTUAL_ACCESS);
+        return array->rows.data() + first;
+    }
+
+    bool allocate(std::size_t bytes) noexcept {
+        try {
+            block = std::make_unique<tLargeBlock>(bytes);
+            if (!block->data())
+                return false;
+            auto* next = static_cast<JBLOCK*>(block->data());
+            for (const auto& array : arrays) {
+                array->rows.resize(array->height);
+                for (JBLOCKROW& row : array->rows) {
+                    row = next;
+                    next += array->width;
+                }
+            }
+            ready = std::make_unique<tPagesMadeReady>(block->data(), bytes);
+            return true;
+        } catch (const std::bad_alloc&) {
+            return false;
+        }
+    }
+};
+
 struct tLosslessJpeg::tState {
     QByteArray file;
     ErrorManager err;
     ScanBudget budget;
+    tCoefficientMemory memory;
     jpeg_decompress_struct picture{};
     bool made = false;
     std::vector<std::vector<JBLOCKROW>> rows; // each component's coefficients, as stored
@@ -450,7 +533,9 @@ struct tLosslessJpeg::tState {
         picture.err = &err.pub;
         jpeg_create_decompress(&picture);
         made = true;
-        picture.mem->max_memory_to_use = long(kMaxPixelBytes / 2 + (qint64(64) << 20)); // beyond: refused
+        picture.mem->max_memory_to_use = long(qint64(64) << 20); // the library's own buffers
+        memory.limit = kMaxPixelBytes / 2 + (qint64(64) << 20);  // the coefficients; beyond: refused
+        memory.install(&picture);
         budget.pub.progress_monitor = onProgress;
         picture.progress = &budget.pub;
         jpeg_mem_src(&picture, reinterpret_cast<const unsigned char*>(file.constData()),

@@ -38,12 +38,37 @@ QImage NewRgbImage(QSize size) {
                   release, memory);
 }
 
-tPagesMadeReady::tPagesMadeReady(QImage& image) {
-    const auto start = reinterpret_cast<std::uintptr_t>(image.bits());
-    const std::size_t bytes = std::size_t(image.sizeInBytes());
+tLargeBlock::tLargeBlock(std::size_t bytes) {
+    if (bytes == 0)
+        return;
+    // Mapped a huge page larger, so that the block starts on one.
+    const std::size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    void* mapping =
+        ::mmap(nullptr, rounded + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (mapping == MAP_FAILED)
+        return;
+    mapping_ = mapping;
+    mapped_ = rounded + kHugePage;
+    const auto start = (reinterpret_cast<std::uintptr_t>(mapping) + kHugePage - 1) / kHugePage * kHugePage;
+    data_ = reinterpret_cast<void*>(start);
+    size_ = bytes;
+    ::madvise(data_, rounded, MADV_HUGEPAGE); // a flag only: the pages come when first touched
+}
+
+tLargeBlock::~tLargeBlock() {
+    if (mapping_)
+        ::munmap(mapping_, mapped_);
+}
+
+tPagesMadeReady::tPagesMadeReady(QImage& image)
+    : tPagesMadeReady(image.bits(), std::size_t(image.sizeInBytes())) {
+}
+
+tPagesMadeReady::tPagesMadeReady(void* memory, std::size_t bytes) {
+    const auto start = reinterpret_cast<std::uintptr_t>(memory);
     if (!start || bytes < kLargeBitmap || start % kPage != 0)
         return;
-    // Within the image's own pages only: the last page may hold the end of the image alone.
+    // Within the block's own pages only: the last page may hold the end of the block alone.
     const std::size_t whole = bytes / kPage * kPage;
     try {
         thread_ = std::make_unique<tWorkerThread>([start, whole] {

@@ -237,63 +237,66 @@ struct tBand {
     }
 };
 
-// The picture's pixels where its blocks cannot be copied: the columns from `fromX` on (every
-// row), or the rows from `fromY` on (every column), decoded as the library decodes the file.
-struct tEdgeDecoder {
-    jpeg_decompress_struct info{};
-    bool made = false;
+// A part of the picture decoded as the library decodes the whole file: its blocks written as a
+// little JPEG of their own (the standard Huffman tables, one pass) and decoded again. Proportional
+// to the part, where decoding the file for it would take as long as decoding the whole.
+struct tPartDecoder {
+    jpeg_compress_struct encoder{};
+    bool encoderMade = false;
+    jpeg_decompress_struct decoder{};
+    bool decoderMade = false;
+    QBuffer bytes;
+    DeviceDestination destination{};
 
-    tEdgeDecoder() = default;
-    tEdgeDecoder(const tEdgeDecoder&) = delete;
-    tEdgeDecoder& operator=(const tEdgeDecoder&) = delete;
-    ~tEdgeDecoder() {
-        if (made)
-            jpeg_destroy_decompress(&info);
+    tPartDecoder() { bytes.open(QIODevice::WriteOnly); }
+    tPartDecoder(const tPartDecoder&) = delete;
+    tPartDecoder& operator=(const tPartDecoder&) = delete;
+    ~tPartDecoder() {
+        if (decoderMade)
+            jpeg_destroy_decompress(&decoder);
+        if (encoderMade)
+            jpeg_destroy_compress(&encoder);
     }
 
-    // out: (width - fromX) x height pixels, RGB; row: a row of the cropped output.
-    bool columns(ErrorManager& err, const QByteArray& file, int fromX, unsigned char* out,
-                 unsigned char* row) {
+    // arrays: tCanvasArray pointers of the part's blocks.
+    bool encode(ErrorManager& err, j_decompress_ptr picture, jvirt_barray_ptr* arrays, int width,
+                int height) {
         if (setjmp(err.jump))
             return false;
-        start(err, file);
-        const JDIMENSION width = info.image_width;
-        JDIMENSION left = JDIMENSION(fromX), wanted = width - left;
-        jpeg_crop_scanline(&info, &left, &wanted); // widened to the left to the iMCU's edge
-        const std::size_t skip = std::size_t(JDIMENSION(fromX) - left) * 3;
-        const std::size_t bytes = std::size_t(width - JDIMENSION(fromX)) * 3;
-        while (info.output_scanline < info.output_height) {
-            unsigned char* target = out + std::size_t(info.output_scanline) * bytes;
-            jpeg_read_scanlines(&info, &row, 1);
-            std::memcpy(target, row + skip, bytes);
-        }
+        encoder.err = &err.pub;
+        jpeg_create_compress(&encoder);
+        encoderMade = true;
+        copyCriticalParameters(picture, &encoder, false);
+        encoder.image_width = JDIMENSION(width);
+        encoder.image_height = JDIMENSION(height);
+        destination.out = &bytes;
+        destination.pub.init_destination = initDestination;
+        destination.pub.empty_output_buffer = emptyOutputBuffer;
+        destination.pub.term_destination = termDestination;
+        encoder.dest = &destination.pub;
+        encoder.mem->access_virt_barray = accessCanvas;
+        jpeg_write_coefficients(&encoder, arrays);
+        jpeg_finish_compress(&encoder);
         return true;
     }
 
-    // out: width x (height - fromY) pixels, RGB.
-    bool rows(ErrorManager& err, const QByteArray& file, int fromY, unsigned char* out) {
+    // rgb: width x height pixels.
+    bool decode(ErrorManager& err, unsigned char* rgb) {
         if (setjmp(err.jump))
             return false;
-        start(err, file);
-        jpeg_skip_scanlines(&info, JDIMENSION(fromY));
-        while (info.output_scanline < info.output_height) {
-            JSAMPROW target =
-                out + std::size_t(info.output_scanline - JDIMENSION(fromY)) * info.output_width * 3;
-            jpeg_read_scanlines(&info, &target, 1);
+        decoder.err = &err.pub;
+        jpeg_create_decompress(&decoder);
+        decoderMade = true;
+        jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
+                     static_cast<unsigned long>(bytes.data().size()));
+        jpeg_read_header(&decoder, TRUE);
+        decoder.out_color_space = JCS_RGB;
+        jpeg_start_decompress(&decoder);
+        while (decoder.output_scanline < decoder.output_height) {
+            JSAMPROW row = rgb + std::size_t(decoder.output_scanline) * decoder.output_width * 3;
+            jpeg_read_scanlines(&decoder, &row, 1);
         }
         return true;
-    }
-
-private:
-    void start(ErrorManager& err, const QByteArray& file) {
-        info.err = &err.pub;
-        jpeg_create_decompress(&info);
-        made = true;
-        jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(file.constData()),
-                     static_cast<unsigned long>(file.size()));
-        jpeg_read_header(&info, TRUE);
-        info.out_color_space = JCS_RGB;
-        jpeg_start_decompress(&info);
     }
 };
 
@@ -717,40 +720,63 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
     const QRect p = layout.picture;
     const QSize stored = s.stored(), storedWhole = s.whole();
     const QSize whole = transposed ? storedWhole.transposed() : storedWhole; // as shown
-    std::vector<unsigned char> rightEdge, bottomEdge; // as stored, RGB: columns and rows past the whole
-    if (storedWhole.width() < stored.width()) {
-        rightEdge.resize(std::size_t(stored.width() - storedWhole.width()) * std::size_t(stored.height()) *
-                         3);
-        std::vector<unsigned char> row(std::size_t(stored.width() - storedWhole.width() + 2 * 32) * 3);
-        tEdgeDecoder decoder;
-        if (!decoder.columns(writer.err, s.file, storedWhole.width(), rightEdge.data(), row.data()))
+    // The pixels of a partial column or row of MCUs, decoded with an MCU before them (the
+    // decoder's upsampling looks at the neighbours): as stored, RGB.
+    struct tEdge {
+        QRect part;
+        std::vector<unsigned char> rgb;
+    } right, bottom;
+    const auto decodeEdge = [&](tEdge& edge) {
+        const QRect& part = edge.part;
+        std::vector<std::vector<JBLOCKROW>> partRows(std::size_t(s.picture.num_components));
+        tCanvasBlocks blocks;
+        for (int i = 0; i < s.picture.num_components; ++i) {
+            const jpeg_component_info& c = s.picture.comp_info[i];
+            const tBlockGrid grid = gridOf(part.width(), part.height(), c, s.maxH, s.maxV);
+            const int left = part.x() * c.h_samp_factor / (DCTSIZE * s.maxH);
+            const int top = part.y() * c.v_samp_factor / (DCTSIZE * s.maxV);
+            for (int r = 0; r < grid.height; ++r)
+                partRows[std::size_t(i)].push_back(s.rows[std::size_t(i)][std::size_t(top + r)] + left);
+            blocks.components.push_back(
+                {grid.width, grid.height, {{&partRows[std::size_t(i)], 0, 0, grid.width, grid.height, 1}}});
+        }
+        tCanvasRows rows(blocks);
+        std::vector<tCanvasArray> arrays;
+        for (int i = 0; i < s.picture.num_components; ++i)
+            arrays.push_back({&rows, i});
+        std::vector<jvirt_barray_ptr> arrayPointers;
+        for (tCanvasArray& array : arrays)
+            arrayPointers.push_back(reinterpret_cast<jvirt_barray_ptr>(&array));
+        edge.rgb.resize(std::size_t(part.width()) * std::size_t(part.height()) * 3);
+        tPartDecoder decoder;
+        if (!decoder.encode(writer.err, picture, arrayPointers.data(), part.width(), part.height()) ||
+            !decoder.decode(writer.err, edge.rgb.data()))
             fail();
+    };
+    const int mcuWidth = DCTSIZE * s.maxH, mcuHeight = DCTSIZE * s.maxV; // as stored
+    if (storedWhole.width() < stored.width()) {
+        const int left = std::max(0, storedWhole.width() - mcuWidth);
+        right.part = QRect(left, 0, stored.width() - left, stored.height());
+        decodeEdge(right);
     }
     if (storedWhole.height() < stored.height()) {
-        bottomEdge.resize(std::size_t(stored.width()) * std::size_t(stored.height() - storedWhole.height()) *
-                          3);
-        tEdgeDecoder decoder;
-        if (!decoder.rows(writer.err, s.file, storedWhole.height(), bottomEdge.data()))
-            fail();
+        const int top = std::max(0, storedWhole.height() - mcuHeight);
+        bottom.part = QRect(0, top, stored.width(), stored.height() - top);
+        decodeEdge(bottom);
     }
     // The picture's pixels a band needs (as shown): only ever those of the edges.
     const auto edgePixels = [&](int y, int left, int count, uchar* to) {
         for (int x = left; x < left + count; ++x, to += 3) {
             const QPoint at = StoredPoint(orientation, stored, QPoint(x, y));
-            const std::size_t sx = std::size_t(at.x()), sy = std::size_t(at.y());
-            const unsigned char* from =
-                at.x() >= storedWhole.width()
-                    ? &rightEdge[(sy * std::size_t(stored.width() - storedWhole.width()) +
-                                  (sx - std::size_t(storedWhole.width()))) *
-                                 3]
-                : at.y() >= storedWhole.height()
-                    ? &bottomEdge[((sy - std::size_t(storedWhole.height())) * std::size_t(stored.width()) +
-                                   sx) *
-                                  3]
-                    : nullptr;
-            if (!from)
+            const tEdge* edge = at.x() >= storedWhole.width()    ? &right
+                                : at.y() >= storedWhole.height() ? &bottom
+                                                                 : nullptr;
+            if (!edge)
                 return false; // a copied block: never composed here
-            std::memcpy(to, from, 3);
+            const std::size_t offset =
+                std::size_t(at.y() - edge->part.y()) * std::size_t(edge->part.width()) +
+                std::size_t(at.x() - edge->part.x());
+            std::memcpy(to, &edge->rgb[offset * 3], 3);
         }
         return true;
     };
@@ -814,7 +840,8 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
 
     tHuffmanCounts counts = countSymbols(blocks, writer);
     if (counts.outOfRange)
-        throw PictureWriteError(QStringLiteral("JPEG: a coefficient of the picture is out of range"));
+        throw LosslessRefusal(QStringLiteral("a coefficient of the picture is out of the range a baseline "
+                                             "file holds (a damaged file?)"));
     if (!writer.setTables(counts))
         fail();
     tCanvasRows rows(blocks);

@@ -30,13 +30,14 @@ tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu);
 class tLosslessJpeg {
 public:
     // Reads the file's header and its coefficients. Throws NotAPicture for a file that is no
-    // readable JPEG, LosslessRefusal for one this cannot title (CMYK, an orientation to apply,
-    // tables no encoder can use).
+    // readable JPEG, LosslessRefusal for one this cannot title (CMYK, a turn that would bring a
+    // partial MCU to the left or top, tables no encoder can use).
     explicit tLosslessJpeg(QByteArray file);
     ~tLosslessJpeg();
     tLosslessJpeg(const tLosslessJpeg&) = delete;
     tLosslessJpeg& operator=(const tLosslessJpeg&) = delete;
 
+    // The size and MCU of the picture as its EXIF orientation shows it (the blocks are turned).
     QSize size() const;
     tMcu mcu() const;
     // The metadata the file carries (EXIF, XMP, IPTC, its ICC profile).
@@ -44,7 +45,8 @@ public:
 
     // The composition (made for a LosslessLayout of this picture) written as a baseline JPEG with
     // optimized Huffman tables, the picture's blocks copied, keep's metadata and the source's
-    // ICC profile in it. Throws PictureWriteError.
+    // ICC profile in it. Throws PictureWriteError, or LosslessRefusal for coefficients (of a
+    // damaged file) that a baseline file cannot hold.
     void write(const tTitleComposition& composition, QIODevice& out, const tPictureMetadata& keep) const;
 
 private:

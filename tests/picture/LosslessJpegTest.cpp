@@ -454,7 +454,8 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
     const tLosslessJpeg jpeg(file);
     EXPECT_EQ(jpeg.metadata().icc, icc);
     tTitleSettings settings = look(1);
-    settings.BorderColor = 0x0000FF; // red, as the settings write colours
+    settings.BorderColor = 0x0000FF; // red, as the settings write colours (BGR)
+    settings.Background = 0x00FF00;  // and a green strip
     const tTitleLayout layout = LosslessLayout(
         LayoutTitle(jpeg.size(), settings, TitleFont(settings), QStringLiteral("Sea")), jpeg.mcu());
     QBuffer out;
@@ -476,20 +477,30 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
     std::free(kept);
     jpeg_destroy_decompress(&info);
 
-    // A pixel in the middle of the top border, back through the profile to sRGB.
+    // A pixel in the middle of the top border and one at the strip's left end (away from the
+    // text), back through the profile to sRGB.
     const QImage result = blockwiseDecoded(out.data());
-    const uchar* stored = result.constScanLine(layout.border / 2) + std::size_t(result.width() / 2) * 3;
+    const auto pixel = [&result](int x, int y) {
+        const uchar* at = result.constScanLine(y) + std::size_t(x) * 3;
+        return std::array<uchar, 3>{at[0], at[1], at[2]};
+    };
+    const std::array<uchar, 3> border = pixel(result.width() / 2, layout.border / 2);
+    const std::array<uchar, 3> strip = pixel(layout.strip.left() + 3, layout.strip.center().y());
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
     cmsHTRANSFORM back = cmsCreateTransform(adobe, TYPE_RGB_8, srgb, TYPE_RGB_8, INTENT_PERCEPTUAL, 0);
-    uchar shown[3];
-    cmsDoTransform(back, stored, shown, 1);
+    std::array<uchar, 3> borderShown{}, stripShown{};
+    cmsDoTransform(back, border.data(), borderShown.data(), 1);
+    cmsDoTransform(back, strip.data(), stripShown.data(), 1);
     cmsDeleteTransform(back);
     cmsCloseProfile(srgb);
     cmsCloseProfile(adobe);
-    EXPECT_LT(stored[0], 235) << "stored as sRGB's red, not converted"; // Adobe RGB's red for it is ~219
-    EXPECT_NEAR(shown[0], 255, 8);
-    EXPECT_NEAR(shown[1], 0, 8);
-    EXPECT_NEAR(shown[2], 0, 8);
+    // Adobe RGB's values for sRGB's red are about (219, 0, 0), for its green about (144, 255, 60).
+    EXPECT_LT(border[0], 235) << "the border stored as sRGB's red, not converted";
+    EXPECT_GT(strip[0], 100) << "the strip stored as sRGB's green, not converted";
+    for (const auto& [shown, expected] : {std::pair{borderShown, std::array<int, 3>{255, 0, 0}},
+                                          std::pair{stripShown, std::array<int, 3>{0, 255, 0}}})
+        for (std::size_t i = 0; i < 3; ++i)
+            EXPECT_NEAR(shown[i], expected[i], 8) << "channel " << i;
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QBuffer>
 
+#include "common/WorkerThread.h"
 #include "picture/ColorProfile.h"
 #include "picture/HuffmanCounts.h"
 #include "picture/JpegLibrary.h"
@@ -19,7 +20,7 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <thread>
+#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -34,6 +35,13 @@ using namespace JpegLibrary;
 static_assert(std::is_same_v<JCOEF, std::int16_t>, "blocks are turned as 16-bit coefficients");
 
 namespace {
+
+// A photograph's coefficients take about ten times its file's bytes; a very smooth one's, some
+// tens of times.
+constexpr qint64 kCoefficientBytesPerFileByte = 64;
+
+// Below this many MCU rows, counting the symbols on a second thread costs more than it saves.
+constexpr int kRowsWorthAThread = 32;
 
 int roundUp(qint64 value, int step) {
     return int((value + step - 1) / step * step);
@@ -61,6 +69,7 @@ void copyCriticalParameters(j_decompress_ptr picture, j_compress_ptr to, bool tr
         return;
     for (int i = 0; i < to->num_components; ++i)
         std::swap(to->comp_info[i].h_samp_factor, to->comp_info[i].v_samp_factor);
+    std::swap(to->X_density, to->Y_density); // a JFIF pixel aspect turns too
     for (JQUANT_TBL* table : to->quant_tbl_ptrs)
         if (table)
             for (int v = 0; v < DCTSIZE; ++v)
@@ -405,26 +414,21 @@ tHuffmanCounts countSymbols(const tCanvasBlocks& canvas, const tWriter& writer) 
         return CountScan(components, mcusPerRow, first, end,
                          [&window](int c, int from, int n) { return window.rows(c, from, n); });
     };
-    const int half = std::thread::hardware_concurrency() > 1 && rows >= 32 ? rows / 2 : rows;
-    if (half == rows)
-        return count(0, rows);
+    const int half = PictureWorkers() > 1 && rows >= kRowsWorthAThread ? rows / 2 : rows;
     tHuffmanCounts second;
-    bool secondCounted = false;
-    {
-        std::jthread helper([&] {
-            try {
-                second = count(half, rows);
-                secondCounted = true;
-            } catch (const std::exception&) { // out of memory for its window: counted below
-            }
-        });
-        tHuffmanCounts first = count(0, half);
-        helper.join();
-        if (!secondCounted)
-            second = count(half, rows);
-        first.add(second);
-        return first;
+    std::unique_ptr<tWorkerThread> helper;
+    if (half < rows) {
+        try {
+            helper = std::make_unique<tWorkerThread>([&] { second = count(half, rows); });
+        } catch (const std::system_error&) { // no thread to spare: counted here
+        }
     }
+    tHuffmanCounts first = count(0, helper ? half : rows);
+    if (helper) {
+        helper->join(); // throws what the helper threw
+        first.add(second);
+    }
+    return first;
 }
 
 } // namespace
@@ -439,7 +443,8 @@ struct tCoefficientMemory {
         std::vector<JBLOCKROW> rows;
     };
     std::vector<std::unique_ptr<tArray>> arrays;
-    qint64 limit = 0; // bytes
+    qint64 limit = 0;     // bytes
+    qint64 fileBytes = 0; // of the file they come from
     void (*libraryRealize)(j_common_ptr) = nullptr;
     std::unique_ptr<tLargeBlock> block;
     std::unique_ptr<tPagesMadeReady> ready; // before the block goes
@@ -502,7 +507,10 @@ struct tCoefficientMemory {
                     next += array->width;
                 }
             }
-            ready = std::make_unique<tPagesMadeReady>(block->data(), bytes);
+            // Mapped in ahead only for a file that can fill them: one claiming far more blocks
+            // than its bytes describe (a truncated or hostile one) touches only what it decodes.
+            if (qint64(bytes) <= kCoefficientBytesPerFileByte * fileBytes)
+                ready = std::make_unique<tPagesMadeReady>(block->data(), bytes);
             return true;
         } catch (const std::bad_alloc&) {
             return false;
@@ -538,6 +546,7 @@ struct tLosslessJpeg::tState {
         made = true;
         picture.mem->max_memory_to_use = long(qint64(64) << 20); // the library's own buffers
         memory.limit = kMaxPixelBytes / 2 + (qint64(64) << 20);  // the coefficients; beyond: refused
+        memory.fileBytes = file.size();
         memory.install(&picture);
         budget.pub.progress_monitor = onProgress;
         picture.progress = &budget.pub;
@@ -654,8 +663,8 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
                                   .arg(DCTSIZE * s.maxV));
     // The encoder divides by each table value times eight, in sixteen bits: a table that no
     // encoder can use (a hostile file's 0) cannot encode the border with it.
-    for (const JQUANT_TBL* table : p.quant_tbl_ptrs)
-        if (table)
+    for (int i = 0; i < p.num_components; ++i)
+        if (const JQUANT_TBL* table = p.quant_tbl_ptrs[p.comp_info[i].quant_tbl_no])
             for (const UINT16 value : table->quantval)
                 if (value == 0 || value >= 8192)
                     throw LosslessRefusal(QStringLiteral("a quantization table holds %1").arg(value));
@@ -828,8 +837,11 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
                 throw PictureWriteError(QStringLiteral("JPEG: a band overlaps the copied blocks"));
         }
         tBand& encoded = *bands.emplace_back(std::make_unique<tBand>());
-        if (!encoded.encode(writer.err, picture, transposed, rgb.data(), band.width(), band.height()) ||
-            !encoded.readBack(writer.err))
+        if (!encoded.encode(writer.err, picture, transposed, rgb.data(), band.width(), band.height()))
+            fail();
+        if (encoded.destination.failed)
+            throw PictureWriteError(QStringLiteral("JPEG: no memory for a band round the picture"));
+        if (!encoded.readBack(writer.err))
             fail();
         for (int i = 0; i < writer.info.num_components; ++i) {
             const QRect at = blockRect(writer.info.comp_info[i], band);

@@ -52,16 +52,22 @@ QByteArray cjpeg(QSize size, const QStringList& options) {
     return cjpeg(TestPictures::Photo(size.width(), size.height()), options);
 }
 
-// The file as libjpeg-turbo's jpegtran -optimize writes it again: the same coefficients, with
-// Huffman tables optimized by the library.
-QByteArray optimizedByJpegtran(const QByteArray& jpeg) {
+// The Huffman tables and the coded data of the file (from its first table on), and the same of
+// it written again by libjpeg-turbo's jpegtran -optimize: the same coefficients, with tables
+// optimized by the library. (jpegtran writes a lone grey component's sampling as 1 x 1 in the
+// frame header before them.)
+std::pair<QByteArray, QByteArray> codedAndOptimizedByJpegtran(const QByteArray& jpeg) {
     QProcess process;
     process.start(QStringLiteral("jpegtran"),
                   {QStringLiteral("-optimize"), QStringLiteral("-copy"), QStringLiteral("none")});
     process.write(jpeg);
     process.closeWriteChannel();
     EXPECT_TRUE(process.waitForFinished(30000));
-    return process.readAllStandardOutput();
+    const QByteArray optimized = process.readAllStandardOutput();
+    const auto coded = [](const QByteArray& file) {
+        return file.mid(file.indexOf("\xFF\xC4"));
+    };
+    return {coded(jpeg), coded(optimized)};
 }
 
 // The quantized coefficients of each component, and how the file is made.
@@ -209,7 +215,8 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
         EXPECT_FALSE(after.progressive) << "the new file is baseline";
         // Its Huffman tables are made from exact counts of its symbols: the library's own
         // optimization, coding it twice, makes the very same file.
-        EXPECT_EQ(optimizedByJpegtran(titled), titled) << "the tables are not the optimal ones";
+        const auto [coded, optimized] = codedAndOptimizedByJpegtran(titled);
+        EXPECT_EQ(coded, optimized) << "the tables are not the optimal ones";
         ASSERT_EQ(before.components.size(), after.components.size());
         EXPECT_EQ(before.tables, after.tables) << "the source's quantization tables";
         const int maxH = source.mcu.width / 8, maxV = source.mcu.height / 8;
@@ -269,6 +276,9 @@ INSTANTIATE_TEST_SUITE_P(
                       tSource{"restarts", {"-sample", "2x2", "-restart", "1"}, {16, 16}},
                       tSource{"32", {"-sample", "3x2"}, {24, 16}},
                       tSource{"420partial", {"-sample", "2x2"}, {16, 16}, {100, 60}},
+                      // Enough MCU rows for the symbols to be counted on two threads.
+                      tSource{"420tall", {"-sample", "2x2"}, {16, 16}, {200, 704}},
+                      tSource{"greySampled", {"-grayscale", "-sample", "2x2"}, {16, 16}},
                       tSource{"444partial", {"-sample", "1x1"}, {8, 8}, {99, 61}},
                       tSource{
                           "422partialProgressive", {"-sample", "2x1", "-progressive"}, {16, 8}, {90, 50}}),
@@ -336,6 +346,8 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     out.open(QIODevice::WriteOnly);
     jpeg.write(ComposeTitle(layout, settings, font, QStringLiteral("Sea")), out, {});
 
+    const auto [coded, optimized] = codedAndOptimizedByJpegtran(out.data());
+    EXPECT_EQ(coded, optimized) << "the tables are not the optimal ones";
     const tCoefficients before = coefficientsOf(plain), after = coefficientsOf(out.data());
     for (std::size_t c = 0; c < before.components.size(); ++c) {
         const auto [h, v] = before.sampling[c];

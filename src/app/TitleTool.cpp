@@ -278,6 +278,15 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
             return fail(
                 FileLine(TargetName(target), QStringLiteral("Write failed"), QString::fromUtf8(e.what())));
         }
+        // Without decoding, the border and the strip grow to the picture's grid of blocks: the
+        // size the file got is said.
+        if (!job.quiet && job.lossless)
+            outcome.lines << FileLine(TargetName(target), QStringLiteral("Lossless"),
+                                      QStringLiteral("%1 x %2, border %3, title strip %4 rows")
+                                          .arg(layout.canvas.width())
+                                          .arg(layout.canvas.height())
+                                          .arg(layout.border)
+                                          .arg(layout.lineHeight));
         // The window shows a title that runs past the picture's edges; here nobody sees it.
         if (!job.quiet && layout.titleWidth > layout.strip.width())
             outcome.lines << FileLine(InputName(input), QStringLiteral("Title cut"),

@@ -50,10 +50,9 @@ protected:
                              folder.path(QStringLiteral("plain.png")));
     }
 
-    int run(QStringList args, QString* err = nullptr) const {
-        args = QStringList{QStringLiteral("--settings"), folder.path(QStringLiteral("ornalis.ini")),
-                           QStringLiteral("--quiet")} +
-               args;
+    int run(QStringList args, QString* err = nullptr, bool quiet = true) const {
+        args = QStringList{QStringLiteral("--settings"), folder.path(QStringLiteral("ornalis.ini"))} +
+               (quiet ? QStringList{QStringLiteral("--quiet")} : QStringList{}) + args;
         QProcess process;
         process.setWorkingDirectory(folder.path());
         process.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE), args);
@@ -270,11 +269,15 @@ TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
     ASSERT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--border"), QStringLiteral("5"),
                    QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("t.jpg"),
                    QStringLiteral("camera.jpg")},
-                  &err),
+                  &err, false),
               0)
         << err.toStdString();
     const QSize turned = QImageReader(folder.path(QStringLiteral("t.jpg"))).size();
     EXPECT_EQ(turned.width(), 64 + 2 * 16);
+    EXPECT_TRUE(err.contains(QStringLiteral("t.jpg: Lossless: %1 x %2, border 16, title strip ")
+                                 .arg(turned.width())
+                                 .arg(turned.height())))
+        << err.toStdString();
     EXPECT_EQ(exiv2(QStringLiteral("t.jpg"),
                     {QStringLiteral("Exif.Image.Orientation"), QStringLiteral("Exif.Photo.PixelXDimension")}),
               QStringLiteral("Exif.Image.Orientation 1 Exif.Photo.PixelXDimension %1").arg(turned.width()));

@@ -121,7 +121,17 @@ tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, co
                              ? titling.titleTemplate->expand(FactsOf(input, jpeg.size(), jpeg.metadata()))
                              : title;
     const QFont font = TitleFont(look);
-    const tTitleLayout layout = LosslessLayout(LayoutTitle(jpeg.size(), look, font, text), jpeg.mcu());
+    const std::optional<tTitleLayout> onGrid =
+        LosslessLayout(LayoutTitle(jpeg.size(), look, font, text), jpeg.mcu(), jpeg.lead());
+    if (!onGrid)
+        throw LosslessRefusal(
+            QStringLiteral("its EXIF orientation brings partial MCUs before the picture's whole ones (%1 "
+                           "pixels at the left, %2 at the top), and with the title below no border alike "
+                           "on all four sides puts them on the grid: put the title above, or leave out "
+                           "--lossless")
+                .arg(jpeg.lead().x())
+                .arg(jpeg.lead().y()));
+    const tTitleLayout& layout = *onGrid;
     CheckCanvas(layout, stJpeg);
     const tTitleComposition composition = ComposeTitle(layout, look, font, text);
     // The picture keeps its colours and profile: only the orientation and the size change.

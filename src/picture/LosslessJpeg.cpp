@@ -595,24 +595,42 @@ struct tLosslessJpeg::tState {
     [[noreturn]] void refuse() const { throw NotAPicture(QStringLiteral("JPEG: %1").arg(MessageOf(err))); }
 };
 
-tTitleLayout LosslessLayout(const tTitleLayout& layout, tMcu mcu) {
-    tTitleLayout moved = layout;
-    const int grid = std::lcm(mcu.width, mcu.height); // on both grids (24 x 16 MCUs: 48)
-    const int border = roundUp(layout.border, grid);
+std::optional<tTitleLayout> LosslessLayout(const tTitleLayout& layout, tMcu mcu, QPoint lead) {
     const int width = layout.picture.width(), height = layout.picture.height();
     const bool above = layout.strip.top() < layout.picture.top();
-    const int line =
-        above ? roundUp(qint64(border) + layout.lineHeight, mcu.height) - border : layout.lineHeight;
-    moved.border = border;
-    moved.lineHeight = line;
-    moved.textTop = layout.textTop + (line - layout.lineHeight) / 2;
-    moved.canvasWidth = qint64(width) + 2 * qint64(border);
-    moved.canvasHeight = qint64(height) + 2 * qint64(border) + line;
+    const auto onGridAcross = [&](qint64 border) {
+        return (border + lead.x()) % mcu.width == 0;
+    };
+    const auto onGridDown = [&](qint64 border) {
+        return (border + lead.y()) % mcu.height == 0;
+    };
+    // Both grids repeat within the least common multiple of the MCU's sides (24 x 16 MCUs: 48).
+    const int period = std::lcm(mcu.width, mcu.height);
+    std::optional<qint64> border;
+    for (qint64 b = layout.border; b < qint64(layout.border) + period && !border; ++b)
+        if (onGridAcross(b) && onGridDown(b))
+            border = b;
+    // A strip above puts the picture on the grid down by itself.
+    for (qint64 b = layout.border; b < qint64(layout.border) + mcu.width && above && !border; ++b)
+        if (onGridAcross(b))
+            border = b;
+    if (!border)
+        return std::nullopt;
+    const qint64 line = above
+                            ? roundUp(*border + layout.lineHeight + lead.y(), mcu.height) - *border - lead.y()
+                            : layout.lineHeight;
+    tTitleLayout moved = layout;
+    moved.border = int(*border);
+    moved.lineHeight = int(line);
+    moved.textTop = layout.textTop + int(line - layout.lineHeight) / 2;
+    moved.canvasWidth = qint64(width) + 2 * *border;
+    moved.canvasHeight = qint64(height) + 2 * *border + line;
     const bool fits = moved.canvasWidth <= std::numeric_limits<int>::max() &&
                       moved.canvasHeight <= std::numeric_limits<int>::max();
     moved.canvas = fits ? QSize(int(moved.canvasWidth), int(moved.canvasHeight)) : QSize(0, 0);
-    moved.strip = QRect(border, above ? border : border + height, width, line);
-    moved.picture = QRect(border, above ? border + line : border, width, height);
+    moved.strip = QRect(moved.border, above ? moved.border : moved.border + height, width, moved.lineHeight);
+    moved.picture =
+        QRect(moved.border, above ? moved.border + moved.lineHeight : moved.border, width, height);
     return moved;
 }
 
@@ -643,24 +661,9 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
     KeepMetadata(p.marker_list, s.metadata);
     if (!s.readIcc())
         s.refuse();
-    // A turned picture's blocks are turned with it; its partial blocks (of a side that is not whole
-    // MCUs) must stay at the right and the bottom, where they are encoded again: at the left or
-    // the top they would put every other block off the grid.
+    // A turned picture's blocks are turned with it (a partial MCU it brings to the left or the
+    // top comes before the whole ones: lead()).
     s.orientation = std::clamp(PhotoMetadata::Orientation(s.metadata.exif), 1, 8);
-    const int o = s.orientation;
-    const bool partialRight = s.whole().width() < s.stored().width();
-    const bool partialBottom = s.whole().height() < s.stored().height();
-    const bool rightStays = o == 1 || o == 4 || o == 5 || o == 6; // shown at the right or the bottom
-    const bool bottomStays = o == 1 || o == 2 || o == 5 || o == 8;
-    if ((partialRight && !rightStays) || (partialBottom && !bottomStays))
-        throw LosslessRefusal(QStringLiteral("EXIF orientation %1 would bring the blocks of a partial MCU to "
-                                             "the left or the top (%2 x %3 is not a multiple of %4 x %5): "
-                                             "titled only by decoding it (leave out --lossless)")
-                                  .arg(o)
-                                  .arg(p.image_width)
-                                  .arg(p.image_height)
-                                  .arg(DCTSIZE * s.maxH)
-                                  .arg(DCTSIZE * s.maxV));
     // The encoder divides by each table value times eight, in sixteen bits: a table that no
     // encoder can use (a hostile file's 0) cannot encode the border with it.
     for (int i = 0; i < p.num_components; ++i)
@@ -689,6 +692,16 @@ tMcu tLosslessJpeg::mcu() const {
     return SwapsSides(state_->orientation) ? tMcu{stored.height, stored.width} : stored;
 }
 
+QPoint tLosslessJpeg::lead() const {
+    const tState& s = *state_;
+    const QSize whole = s.whole();
+    if (whole.isEmpty())
+        return {}; // no block copied
+    const QPoint first = ShownPoint(s.orientation, s.stored(), QPoint(0, 0));
+    const QPoint last = ShownPoint(s.orientation, s.stored(), QPoint(whole.width() - 1, whole.height() - 1));
+    return {std::min(first.x(), last.x()), std::min(first.y(), last.y())};
+}
+
 const tPictureMetadata& tLosslessJpeg::metadata() const {
     return state_->metadata;
 }
@@ -698,8 +711,8 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
     const tState& s = *state_;
     const tTitleLayout& layout = composition.layout;
     const tMcu m = mcu();
-    if (layout.picture.size() != size() || layout.picture.x() % m.width != 0 ||
-        layout.picture.y() % m.height != 0)
+    const QPoint copiedAt = layout.picture.topLeft() + lead(); // the whole MCUs', as shown
+    if (layout.picture.size() != size() || copiedAt.x() % m.width != 0 || copiedAt.y() % m.height != 0)
         throw PictureWriteError(QStringLiteral("JPEG: the picture is not on the grid of its blocks"));
     // The bands round the picture are held as coefficients until the file is written: at most
     // the canvas's worth, within the budget of a decoded picture.
@@ -724,11 +737,10 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
 
     // The picture's whole MCUs are copied; where its width or height ends inside an MCU, the
     // blocks of that last column or row of MCUs hold padding that would show in the border:
-    // those are decoded, composed with the border and encoded again. The orientation leaves
-    // them at the right and the bottom (the constructor saw to it).
-    const QRect p = layout.picture;
+    // those are decoded, composed with the border and encoded again (at the right and the
+    // bottom, or where the orientation shows them: at the left or the top, before the lead).
     const QSize stored = s.stored(), storedWhole = s.whole();
-    const QSize whole = transposed ? storedWhole.transposed() : storedWhole; // as shown
+    const QRect whole(copiedAt, transposed ? storedWhole.transposed() : storedWhole); // as shown
     // The pixels of a partial column or row of MCUs, decoded with an MCU before them (the
     // decoder's upsampling looks at the neighbours): as stored, RGB.
     struct tEdge {
@@ -813,7 +825,7 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
         component.gridWidth = grid.width;
         component.gridHeight = grid.height;
         if (!whole.isEmpty()) {
-            const QRect at = blockRect(c, QRect(p.topLeft(), whole));
+            const QRect at = blockRect(c, whole);
             component.parts.push_back(
                 {&s.rows[std::size_t(i)], at.x(), at.y(), at.width(), at.height(), orientation});
         }
@@ -821,11 +833,11 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
     // ... and everything round them, in bands that start on the grid: above them, below them,
     // and beside them on the left and the right, each encoded as a little JPEG with the new
     // file's tables and read back as coefficients.
-    const int wholeRight = p.x() + whole.width(), wholeBottom = p.y() + whole.height();
-    const QRect bandRects[] = {QRect(0, 0, canvas.width(), p.top()),
+    const int wholeRight = whole.x() + whole.width(), wholeBottom = whole.y() + whole.height();
+    const QRect bandRects[] = {QRect(0, 0, canvas.width(), whole.top()),
                                QRect(0, wholeBottom, canvas.width(), canvas.height() - wholeBottom),
-                               QRect(0, p.top(), p.left(), whole.height()),
-                               QRect(wholeRight, p.top(), canvas.width() - wholeRight, whole.height())};
+                               QRect(0, whole.top(), whole.left(), whole.height()),
+                               QRect(wholeRight, whole.top(), canvas.width() - wholeRight, whole.height())};
     std::vector<std::unique_ptr<tBand>> bands;
     for (const QRect& band : bandRects) {
         if (band.isEmpty())

@@ -22,6 +22,10 @@ void PlaceStoredRows(int orientation, QSize stored, int first, int count, const 
 // picture as shown). Works as well on a grid of blocks as on pixels.
 QPoint StoredPoint(int orientation, QSize stored, QPoint shown);
 
+// Where the orientation shows the point `stored` of the picture as stored: the inverse of
+// StoredPoint.
+QPoint ShownPoint(int orientation, QSize stored, QPoint point);
+
 // True where the orientation swaps the sides (5 to 8).
 bool SwapsSides(int orientation);
 

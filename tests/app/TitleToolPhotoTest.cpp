@@ -265,7 +265,8 @@ TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
     EXPECT_TRUE(err.contains(QStringLiteral("leave out --quality"))) << err.toStdString();
 
     // A picture to be turned: its blocks turned, shown upright, its EXIF saying so; one whose
-    // partial MCU the turn would bring to the left fails with the reason.
+    // partial MCU the turn brings to the left fails with the reason when the title is below
+    // (no border alike on all sides puts the rest on the grid).
     ASSERT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--border"), QStringLiteral("5"),
                    QStringLiteral("--keep-metadata"), QStringLiteral("-o"), QStringLiteral("t.jpg"),
                    QStringLiteral("camera.jpg")},
@@ -288,7 +289,14 @@ TEST_F(TitleToolPhotos, LosslessTakesAJpegToAJpegOnAndSaysWhyItCannot) {
                   &err),
               1);
     EXPECT_TRUE(
-        err.contains(QStringLiteral("partial.jpg: Cannot title without decoding: EXIF orientation 6")))
+        err.contains(QStringLiteral("partial.jpg: Cannot title without decoding: its EXIF orientation "
+                                    "brings partial MCUs before the picture's whole ones")))
+        << err.toStdString();
+    // With the title above, its strip grows to put them on the grid.
+    EXPECT_EQ(run({QStringLiteral("--lossless"), QStringLiteral("--above"), QStringLiteral("-o"),
+                   QStringLiteral("p.jpg"), QStringLiteral("partial.jpg")},
+                  &err),
+              0)
         << err.toStdString();
 
     // An upright one: written with its border of 5 grown to 16, the MCU of its 4:2:0 sampling.

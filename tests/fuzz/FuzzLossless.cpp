@@ -19,9 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         plain.lineHeight = 12;
         plain.strip = QRect(5, 5, picture.width(), 12);
         plain.picture = QRect(QPoint(5, 17), picture);
-        const tTitleLayout layout = LosslessLayout(plain, jpeg.mcu());
-        if (layout.canvas.isEmpty())
+        const std::optional<tTitleLayout> onGrid = LosslessLayout(plain, jpeg.mcu(), jpeg.lead());
+        if (!onGrid || onGrid->canvas.isEmpty())
             return 0;
+        const tTitleLayout& layout = *onGrid;
         tTitleComposition composition;
         composition.layout = layout;
         composition.strip = QImage(layout.strip.size(), QImage::Format_RGB888);

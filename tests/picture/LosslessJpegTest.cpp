@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -129,8 +130,9 @@ QByteArray readFile(const QString& path) {
     return file.readAll();
 }
 
-// Pixels as libjpeg decodes them, each block by itself (no smoothing across blocks), RGB.
-QImage blockwiseDecoded(const QByteArray& jpeg) {
+// Pixels as libjpeg decodes them, RGB: each block by itself (no smoothing across blocks), or
+// with the library's own upsampling of chroma, as a viewer decodes them.
+QImage blockwiseDecoded(const QByteArray& jpeg, bool fancy = false) {
     jpeg_decompress_struct info;
     jpeg_error_mgr err;
     info.err = jpeg_std_error(&err);
@@ -139,7 +141,7 @@ QImage blockwiseDecoded(const QByteArray& jpeg) {
                  static_cast<unsigned long>(jpeg.size()));
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
-    info.do_fancy_upsampling = FALSE;
+    info.do_fancy_upsampling = fancy ? TRUE : FALSE;
     jpeg_start_decompress(&info);
     QImage image(int(info.output_width), int(info.output_height), QImage::Format_RGB888);
     while (info.output_scanline < info.output_height) {
@@ -198,7 +200,10 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
         const tTitleSettings settings = look(location);
         const QFont font = TitleFont(settings);
         const tTitleLayout plain = LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea"));
-        const tTitleLayout layout = LosslessLayout(plain, jpeg.mcu());
+        EXPECT_EQ(jpeg.lead(), QPoint(0, 0));
+        const std::optional<tTitleLayout> onGrid = LosslessLayout(plain, jpeg.mcu());
+        ASSERT_TRUE(onGrid);
+        const tTitleLayout& layout = *onGrid;
         // On the grid, the border grown alike on every side, the strip by less than an MCU.
         EXPECT_EQ(layout.picture.x() % jpeg.mcu().width, 0);
         EXPECT_EQ(layout.picture.y() % jpeg.mcu().height, 0);
@@ -322,14 +327,16 @@ struct tTurn {
     int orientation;
     QStringList options;
     QSize size;
+    int location = 1; // of the title: below
 };
 
 class LosslessJpegTurned : public ::testing::TestWithParam<tTurn> {};
 
 // A picture the camera stored on its side: its blocks turned (moved, transposed, their odd
 // frequencies negated), the tables and sampling transposed with them, so that the titled file
-// decodes to the picture as shown; a partial MCU that stays at the right or the bottom is
-// encoded again there.
+// decodes to the picture as shown; a partial MCU is encoded again where the turn shows it: at the
+// right or the bottom, or at the left or the top with the border grown to put the whole ones on
+// the grid.
 TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     const tTurn& turn = GetParam();
     const QByteArray plain = cjpeg(turn.size, turn.options);
@@ -338,10 +345,12 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     const tLosslessJpeg jpeg(file);
     const bool sideways = turn.orientation >= 5;
     ASSERT_EQ(jpeg.size(), sideways ? turn.size.transposed() : turn.size);
-    const tTitleSettings settings = look(1);
+    const tTitleSettings settings = look(turn.location);
     const QFont font = TitleFont(settings);
-    const tTitleLayout layout =
-        LosslessLayout(LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea")), jpeg.mcu());
+    const std::optional<tTitleLayout> onGrid = LosslessLayout(
+        LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea")), jpeg.mcu(), jpeg.lead());
+    ASSERT_TRUE(onGrid);
+    const tTitleLayout& layout = *onGrid;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
     jpeg.write(ComposeTitle(layout, settings, font, QStringLiteral("Sea")), out, {});
@@ -383,16 +392,44 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     }
     // Decoded, the picture is the source's shown as its orientation says: its whole MCUs within
     // JPEG's rounding (the decoder's two passes round a transposed block a little otherwise, and
-    // chroma sampled across is upsampled down instead), a partial MCU encoded again within
-    // JPEG's tolerance. A block misplaced or a frequency of the wrong sign is off by tens.
-    const QImage result = blockwiseDecoded(out.data()).copy(layout.picture);
+    // chroma sampled across is upsampled down instead). A block misplaced or a frequency of the
+    // wrong sign is off by tens.
+    const QImage decoded = blockwiseDecoded(out.data());
+    const QImage result = decoded.copy(layout.picture);
     const QImage expected = shown(blockwiseDecoded(plain), turn.orientation);
     ASSERT_EQ(result.size(), expected.size());
     const QSize mcu(jpeg.mcu().width, jpeg.mcu().height);
-    const QRect whole(0, 0, result.width() / mcu.width() * mcu.width(),
-                      result.height() / mcu.height() * mcu.height());
+    const QRect whole(jpeg.lead(), QSize(result.width() / mcu.width() * mcu.width(),
+                                         result.height() / mcu.height() * mcu.height()));
+    EXPECT_EQ(result.rect().intersected(whole), whole);
     EXPECT_LE(largestDifference(result.copy(whole), expected.copy(whole)), 3);
-    EXPECT_GE(psnr(result, expected), 40.0);
+    // A partial MCU, encoded again with the border, is what the ordinary path makes of the
+    // decoded picture there with the same tables and sampling, within JPEG's tolerance (an odd
+    // border mixes its colour into the first column's chroma in both); one taken from the wrong
+    // place is far off.
+    QStringList options = turn.options;
+    if (sideways)
+        for (QString& option : options)
+            if (option.size() == 3 && option[1] == QLatin1Char('x'))
+                option = QString(option[2]) + QLatin1Char('x') + option[0];
+    const QImage ordinary = blockwiseDecoded(
+        cjpeg(TestPictures::Composed(ComposeTitle(layout, settings, font, QStringLiteral("Sea")),
+                                     shown(blockwiseDecoded(plain, true), turn.orientation)),
+              options));
+    ASSERT_EQ(ordinary.size(), decoded.size());
+    const QRect p = layout.picture;
+    const QRect copied = whole.translated(p.topLeft());
+    const QRect parts[] = {QRect(p.left(), p.top(), copied.left() - p.left(), p.height()),
+                           QRect(copied.right() + 1, p.top(), p.right() - copied.right(), p.height()),
+                           QRect(p.left(), p.top(), p.width(), copied.top() - p.top()),
+                           QRect(p.left(), copied.bottom() + 1, p.width(), p.bottom() - copied.bottom())};
+    for (const QRect& part : parts) {
+        if (part.isEmpty())
+            continue;
+        EXPECT_GE(psnr(decoded.copy(part), ordinary.copy(part)), 40.0)
+            << "the partial MCUs at " << part.x() << "," << part.y() << " " << part.width() << "x"
+            << part.height();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -411,20 +448,64 @@ INSTANTIATE_TEST_SUITE_P(
                       tTurn{"quarterPartialRight420", 6, {"-sample", "2x2"}, {100, 64}},
                       tTurn{"threeQuartersPartialBottom422", 8, {"-sample", "2x1"}, {96, 61}},
                       tTurn{"mirroredPartialBottom420", 2, {"-sample", "2x2"}, {96, 60}},
-                      tTurn{"flippedPartialRight444", 4, {"-sample", "1x1"}, {99, 64}}),
+                      tTurn{"flippedPartialRight444", 4, {"-sample", "1x1"}, {99, 64}},
+                      // Partial MCUs it brings to the left or the top: with the title above (its
+                      // strip grows to put them on the grid down), or below where one border can
+                      // put them on both grids (as many pixels across as down).
+                      tTurn{"quarterPartialBottomAbove420", 6, {"-sample", "2x2"}, {96, 60}, 0},
+                      tTurn{"halfRoundPartialAbove444", 3, {"-sample", "1x1"}, {99, 61}, 0},
+                      tTurn{"transversePartialAbove422", 7, {"-sample", "2x1", "-progressive"}, {90, 50}, 0},
+                      tTurn{"halfRoundPartialBelow420", 3, {"-sample", "2x2"}, {99, 67}},
+                      tTurn{"threeQuartersPartialRightAbove420", 8, {"-sample", "2x2"}, {100, 64}, 0}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// The border, alike on all four sides, and a strip above grown until the picture's whole MCUs
+// (after the lead a turn puts before them) start on both grids; none where no border can.
+TEST(LosslessLayoutGrid, TheWholeMcusStartOnTheGridOrThereIsNoLayout) {
+    struct tCase {
+        tMcu mcu;
+        QPoint lead;
+        bool above;
+        int border;   // asked
+        int expected; // the border given; -1: none can be
+    };
+    const tCase cases[] = {
+        {{16, 16}, {0, 0}, false, 5, 16}, {{16, 16}, {0, 0}, true, 16, 16},  {{16, 8}, {0, 0}, false, 9, 16},
+        {{24, 16}, {0, 0}, false, 1, 48}, {{16, 16}, {8, 0}, true, 5, 8},    {{16, 16}, {8, 0}, false, 5, -1},
+        {{16, 16}, {3, 3}, false, 5, 13}, {{16, 16}, {0, 11}, true, 10, 16}, {{16, 8}, {0, 5}, false, 0, -1},
+        {{16, 8}, {0, 5}, true, 0, 0},    {{8, 16}, {5, 13}, false, 20, 35}, {{8, 8}, {3, 0}, true, 6, 13}};
+    for (const tCase& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.mcu.width << "x" << c.mcu.height << " lead " << c.lead.x() << "," << c.lead.y()
+                     << (c.above ? " above" : " below") << " border " << c.border);
+        tTitleLayout plain;
+        plain.border = c.border;
+        plain.lineHeight = 13;
+        plain.textTop = 1;
+        const QSize picture(100, 60);
+        plain.strip = QRect(c.border, c.above ? c.border : c.border + 60, 100, 13);
+        plain.picture = QRect(QPoint(c.border, c.above ? c.border + 13 : c.border), picture);
+        const std::optional<tTitleLayout> layout = LosslessLayout(plain, c.mcu, c.lead);
+        if (c.expected < 0) {
+            EXPECT_FALSE(layout);
+            continue;
+        }
+        ASSERT_TRUE(layout);
+        EXPECT_EQ(layout->border, c.expected);
+        EXPECT_EQ((layout->picture.x() + c.lead.x()) % c.mcu.width, 0);
+        EXPECT_EQ((layout->picture.y() + c.lead.y()) % c.mcu.height, 0);
+        EXPECT_EQ(layout->picture.x(), layout->border);
+        EXPECT_EQ(layout->canvas,
+                  QSize(100 + 2 * layout->border, 60 + 2 * layout->border + layout->lineHeight));
+        EXPECT_GE(layout->lineHeight, 13);
+        EXPECT_LT(layout->lineHeight, 13 + c.mcu.height);
+        EXPECT_EQ(layout->strip.top() < layout->picture.top(), c.above);
+    }
+}
 
 TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     TempFolder folder;
-    // Turned by its EXIF with a partial MCU that the turn would bring to the left; CMYK; not a
-    // JPEG at all.
-    try {
-        tLosslessJpeg{turned(cjpeg(QSize(96, 60), {QStringLiteral("-sample"), QStringLiteral("2x2")}), 6)};
-        ADD_FAILURE() << "a partial row of MCUs turned to the left was taken";
-    } catch (const LosslessRefusal& e) {
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("orientation 6"))) << e.what();
-        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("96 x 60"))) << e.what();
-    }
+    // CMYK; not a JPEG at all.
     const QString cmyk = folder.path(QStringLiteral("cmyk.jpg"));
     TestPictures::SaveAs(TestPictures::Photo(96, 64), stPng, tImageParams{},
                          folder.path(QStringLiteral("p.png")));
@@ -468,7 +549,7 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
     tTitleSettings settings = look(1);
     settings.BorderColor = 0x0000FF; // red, as the settings write colours (BGR)
     settings.Background = 0x00FF00;  // and a green strip
-    const tTitleLayout layout = LosslessLayout(
+    const tTitleLayout layout = *LosslessLayout(
         LayoutTitle(jpeg.size(), settings, TitleFont(settings), QStringLiteral("Sea")), jpeg.mcu());
     QBuffer out;
     out.open(QIODevice::WriteOnly);

@@ -15,8 +15,8 @@ using namespace TavoUnitGraphics;
 
 tPreviewZoom::tPreviewZoom(QWidget& window, QScrollArea& scroll, QWidget& frame, TPreviewPanel& panel,
                            int margin, TStatusLine& status, const tTitleDocument& document)
-    : QObject(&window), scroll_(scroll), frame_(frame), panel_(panel), margin_(margin), status_(status),
-      document_(document) {
+    : QObject(&window), scroll_(scroll), viewport_(scroll.viewport()), frame_(frame), panel_(panel),
+      margin_(margin), status_(status), document_(document) {
     // The keypad's keys match these too.
     const struct {
         QKeyCombination keys;
@@ -31,7 +31,7 @@ tPreviewZoom::tPreviewZoom(QWidget& window, QScrollArea& scroll, QWidget& frame,
         s->setContext(Qt::WindowShortcut);
         connect(s, &QShortcut::activated, this, binding.slot);
     }
-    scroll_.viewport()->installEventFilter(this);
+    scroll_.viewport()->installEventFilter(this); // the same viewport_ for the scroll box's life
     connect(&document_, &tTitleDocument::layoutChanged, this, &tPreviewZoom::followLayout);
 }
 
@@ -95,7 +95,7 @@ void tPreviewZoom::followLayout() {
 }
 
 bool tPreviewZoom::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == scroll_.viewport()) {
+    if (watched == viewport_) {
         if (event->type() == QEvent::Wheel) {
             auto* wheel = static_cast<QWheelEvent*>(event);
             if (wheel->modifiers() & Qt::ControlModifier) {

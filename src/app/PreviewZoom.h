@@ -40,6 +40,9 @@ private:
     void followLayout();
 
     QScrollArea& scroll_;
+    // The scroll box's viewport, whose events are watched: compared by address only, since its
+    // last events come while the scroll box is being destroyed, no longer a scroll box to ask.
+    const QObject* const viewport_;
     QWidget& frame_;
     TPreviewPanel& panel_;
     const int margin_;

@@ -666,11 +666,15 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
     s.orientation = std::clamp(PhotoMetadata::Orientation(s.metadata.exif), 1, 8);
     // The encoder divides by each table value times eight, in sixteen bits: a table that no
     // encoder can use (a hostile file's 0) cannot encode the border with it.
-    for (int i = 0; i < p.num_components; ++i)
-        if (const JQUANT_TBL* table = p.quant_tbl_ptrs[p.comp_info[i].quant_tbl_no])
-            for (const UINT16 value : table->quantval)
-                if (value == 0 || value >= 8192)
-                    throw LosslessRefusal(QStringLiteral("a quantization table holds %1").arg(value));
+    for (int i = 0; i < p.num_components; ++i) {
+        const int number = p.comp_info[i].quant_tbl_no;
+        const JQUANT_TBL* table = number >= 0 && number < NUM_QUANT_TBLS ? p.quant_tbl_ptrs[number] : nullptr;
+        if (!table)
+            continue; // a table number out of range, or none: the decoder refuses it with the blocks
+        for (const UINT16 value : table->quantval)
+            if (value == 0 || value >= 8192)
+                throw LosslessRefusal(QStringLiteral("a quantization table holds %1").arg(value));
+    }
     // The coefficients are held whole, two bytes each: held to the budget a decoded picture has.
     if (qint64(p.image_width) * p.image_height > kMaxPicturePixels ||
         blocks * qint64(sizeof(JBLOCK)) > kMaxPixelBytes / 2)

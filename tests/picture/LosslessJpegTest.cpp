@@ -5,12 +5,14 @@
 
 #include "picture/PictureErrors.h"
 #include "support/ExifBuilder.h"
+#include "support/LosslessReplay.h"
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"
 #include "support/TempFolder.h"
 #include "title/TitleLayout.h"
 
 #include <QBuffer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTransform>
@@ -520,6 +522,22 @@ TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     ASSERT_GT(table, 0);
     zero[table + 5 + 10] = '\0';
     EXPECT_THROW(tLosslessJpeg{zero}, LosslessRefusal);
+}
+
+// Every input that ever crashed the way without decoding (its fuzzer's findings): titled or
+// refused with a reason, nothing else (the sanitizer run makes "nothing else" strict).
+TEST(LosslessJpegCrashers, EachFileIsTitledOrRefusedNeverACrash) {
+    const QDir folder(QStringLiteral(ORNALIS_TESTDATA "/crashers/lossless"));
+    int replayed = 0;
+    for (const QString& name : folder.entryList(QDir::Files)) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            TestLossless::TitleWithoutDecoding(readFile(folder.filePath(name)));
+        } catch (const std::runtime_error&) {
+        }
+        ++replayed;
+    }
+    EXPECT_GT(replayed, 0) << "the crashers folder went missing";
 }
 
 // A JPEG keeping an Adobe RGB profile: the profile stays, the picture's blocks are untouched, and

@@ -331,10 +331,7 @@ bool encode(tRowFeed& rows, int quality, const std::vector<tMarker>& markers, De
         return false;
     }
     jpeg_create_compress(&cinfo);
-    dest.pub.init_destination = initDestination;
-    dest.pub.empty_output_buffer = emptyOutputBuffer;
-    dest.pub.term_destination = termDestination;
-    cinfo.dest = &dest.pub;
+    AttachDestination(&cinfo, dest);
     cinfo.image_width = static_cast<JDIMENSION>(rows.size().width());
     cinfo.image_height = static_cast<JDIMENSION>(rows.size().height());
     cinfo.input_components = 3;

@@ -136,6 +136,14 @@ inline void termDestination(j_compress_ptr cinfo) {
     dest->flush(dest->buffer.size() - dest->pub.free_in_buffer);
 }
 
+// The compressor's bytes go to dest's device.
+inline void AttachDestination(j_compress_ptr cinfo, DeviceDestination& dest) {
+    dest.pub.init_destination = initDestination;
+    dest.pub.empty_output_buffer = emptyOutputBuffer;
+    dest.pub.term_destination = termDestination;
+    cinfo->dest = &dest.pub;
+}
+
 // What the error manager of a compressor or decompressor holds: the library's message.
 inline QString MessageOf(const ErrorManager& err) {
     return QString::fromLatin1(err.message);

@@ -174,46 +174,38 @@ JBLOCKARRAY accessCanvas(j_common_ptr, jvirt_barray_ptr array, JDIMENSION first,
     return canvas->rows->rows(canvas->component, int(first), int(count));
 }
 
-// A band of the canvas encoded as a little JPEG of its own with the picture's tables, and read
-// back as coefficients.
-struct tBand {
+// A little JPEG of its own with the picture's tables, written and read back in memory: a band of
+// the canvas encoded from its pixels and read back as coefficients, or a part of the picture
+// written from its blocks and decoded (as the library decodes the whole file: proportional to
+// the part, where decoding the file for it would take as long as decoding the whole).
+struct tLittleJpeg {
     jpeg_compress_struct encoder{};
     bool encoderMade = false;
     jpeg_decompress_struct decoder{};
     bool decoderMade = false;
     QBuffer bytes;
     DeviceDestination destination{};
-    std::vector<std::vector<JBLOCKROW>> rows; // each component's, once read back
+    std::vector<std::vector<JBLOCKROW>> rows; // each component's, once read back as blocks
 
-    tBand() { bytes.open(QIODevice::WriteOnly); }
-    tBand(const tBand&) = delete;
-    tBand& operator=(const tBand&) = delete;
-    ~tBand() {
+    tLittleJpeg() { bytes.open(QIODevice::WriteOnly); }
+    tLittleJpeg(const tLittleJpeg&) = delete;
+    tLittleJpeg& operator=(const tLittleJpeg&) = delete;
+    ~tLittleJpeg() {
         if (decoderMade)
             jpeg_destroy_decompress(&decoder);
         if (encoderMade)
             jpeg_destroy_compress(&encoder);
     }
 
-    bool encode(ErrorManager& err, j_decompress_ptr picture, bool transposed, const unsigned char* rgb,
-                int width, int height) {
+    bool encodePixels(ErrorManager& err, j_decompress_ptr picture, bool transposed, const unsigned char* rgb,
+                      int width, int height) {
         if (setjmp(err.jump))
             return false;
-        encoder.err = &err.pub;
-        jpeg_create_compress(&encoder);
-        encoderMade = true;
-        copyCriticalParameters(picture, &encoder, transposed); // tables, sampling, colour space
-        encoder.image_width = JDIMENSION(width);
-        encoder.image_height = JDIMENSION(height);
+        startEncoder(err, picture, transposed, width, height);
         encoder.in_color_space = JCS_RGB; // converted to the picture's space by the library
         encoder.input_components = 3;
         encoder.write_JFIF_header = FALSE;
         encoder.write_Adobe_marker = FALSE;
-        destination.out = &bytes;
-        destination.pub.init_destination = initDestination;
-        destination.pub.empty_output_buffer = emptyOutputBuffer;
-        destination.pub.term_destination = termDestination;
-        encoder.dest = &destination.pub;
         jpeg_start_compress(&encoder, TRUE);
         while (encoder.next_scanline < encoder.image_height) {
             JSAMPROW row =
@@ -224,15 +216,22 @@ struct tBand {
         return true;
     }
 
-    bool readBack(ErrorManager& err) {
+    // arrays: tCanvasArray pointers of the part's blocks; the standard Huffman tables, one pass.
+    bool encodeBlocks(ErrorManager& err, j_decompress_ptr picture, jvirt_barray_ptr* arrays, int width,
+                      int height) {
         if (setjmp(err.jump))
             return false;
-        decoder.err = &err.pub;
-        jpeg_create_decompress(&decoder);
-        decoderMade = true;
-        jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
-                     static_cast<unsigned long>(bytes.data().size()));
-        jpeg_read_header(&decoder, TRUE);
+        startEncoder(err, picture, false, width, height);
+        encoder.mem->access_virt_barray = accessCanvas;
+        jpeg_write_coefficients(&encoder, arrays);
+        jpeg_finish_compress(&encoder);
+        return true;
+    }
+
+    bool readBlocks(ErrorManager& err) {
+        if (setjmp(err.jump))
+            return false;
+        startDecoder(err);
         jvirt_barray_ptr* arrays = jpeg_read_coefficients(&decoder);
         rows.resize(std::size_t(decoder.num_components));
         for (int i = 0; i < decoder.num_components; ++i) {
@@ -244,61 +243,12 @@ struct tBand {
         }
         return true;
     }
-};
-
-// A part of the picture decoded as the library decodes the whole file: its blocks written as a
-// little JPEG of their own (the standard Huffman tables, one pass) and decoded again. Proportional
-// to the part, where decoding the file for it would take as long as decoding the whole.
-struct tPartDecoder {
-    jpeg_compress_struct encoder{};
-    bool encoderMade = false;
-    jpeg_decompress_struct decoder{};
-    bool decoderMade = false;
-    QBuffer bytes;
-    DeviceDestination destination{};
-
-    tPartDecoder() { bytes.open(QIODevice::WriteOnly); }
-    tPartDecoder(const tPartDecoder&) = delete;
-    tPartDecoder& operator=(const tPartDecoder&) = delete;
-    ~tPartDecoder() {
-        if (decoderMade)
-            jpeg_destroy_decompress(&decoder);
-        if (encoderMade)
-            jpeg_destroy_compress(&encoder);
-    }
-
-    // arrays: tCanvasArray pointers of the part's blocks.
-    bool encode(ErrorManager& err, j_decompress_ptr picture, jvirt_barray_ptr* arrays, int width,
-                int height) {
-        if (setjmp(err.jump))
-            return false;
-        encoder.err = &err.pub;
-        jpeg_create_compress(&encoder);
-        encoderMade = true;
-        copyCriticalParameters(picture, &encoder, false);
-        encoder.image_width = JDIMENSION(width);
-        encoder.image_height = JDIMENSION(height);
-        destination.out = &bytes;
-        destination.pub.init_destination = initDestination;
-        destination.pub.empty_output_buffer = emptyOutputBuffer;
-        destination.pub.term_destination = termDestination;
-        encoder.dest = &destination.pub;
-        encoder.mem->access_virt_barray = accessCanvas;
-        jpeg_write_coefficients(&encoder, arrays);
-        jpeg_finish_compress(&encoder);
-        return true;
-    }
 
     // rgb: width x height pixels.
-    bool decode(ErrorManager& err, unsigned char* rgb) {
+    bool readPixels(ErrorManager& err, unsigned char* rgb) {
         if (setjmp(err.jump))
             return false;
-        decoder.err = &err.pub;
-        jpeg_create_decompress(&decoder);
-        decoderMade = true;
-        jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
-                     static_cast<unsigned long>(bytes.data().size()));
-        jpeg_read_header(&decoder, TRUE);
+        startDecoder(err);
         decoder.out_color_space = JCS_RGB;
         jpeg_start_decompress(&decoder);
         while (decoder.output_scanline < decoder.output_height) {
@@ -306,6 +256,28 @@ struct tPartDecoder {
             jpeg_read_scanlines(&decoder, &row, 1);
         }
         return true;
+    }
+
+private:
+    // Called behind the caller's setjmp.
+    void startEncoder(ErrorManager& err, j_decompress_ptr picture, bool transposed, int width, int height) {
+        encoder.err = &err.pub;
+        jpeg_create_compress(&encoder);
+        encoderMade = true;
+        copyCriticalParameters(picture, &encoder, transposed); // tables, sampling, colour space
+        encoder.image_width = JDIMENSION(width);
+        encoder.image_height = JDIMENSION(height);
+        destination.out = &bytes;
+        AttachDestination(&encoder, destination);
+    }
+
+    void startDecoder(ErrorManager& err) {
+        decoder.err = &err.pub;
+        jpeg_create_decompress(&decoder);
+        decoderMade = true;
+        jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(bytes.data().constData()),
+                     static_cast<unsigned long>(bytes.data().size()));
+        jpeg_read_header(&decoder, TRUE);
     }
 };
 
@@ -337,10 +309,7 @@ struct tWriter {
         info.image_height = JDIMENSION(height);
         info.optimize_coding = FALSE; // the tables are made here, from the counts
         destination.out = &out;
-        destination.pub.init_destination = initDestination;
-        destination.pub.empty_output_buffer = emptyOutputBuffer;
-        destination.pub.term_destination = termDestination;
-        info.dest = &destination.pub;
+        AttachDestination(&info, destination);
         for (int i = 0; i < info.num_components; ++i) {
             maxH = std::max(maxH, info.comp_info[i].h_samp_factor);
             maxV = std::max(maxV, info.comp_info[i].v_samp_factor);
@@ -773,9 +742,9 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
         for (tCanvasArray& array : arrays)
             arrayPointers.push_back(reinterpret_cast<jvirt_barray_ptr>(&array));
         edge.rgb.resize(std::size_t(part.width()) * std::size_t(part.height()) * 3);
-        tPartDecoder decoder;
-        if (!decoder.encode(writer.err, picture, arrayPointers.data(), part.width(), part.height()) ||
-            !decoder.decode(writer.err, edge.rgb.data()))
+        tLittleJpeg little;
+        if (!little.encodeBlocks(writer.err, picture, arrayPointers.data(), part.width(), part.height()) ||
+            !little.readPixels(writer.err, edge.rgb.data()))
             fail();
     };
     const int mcuWidth = DCTSIZE * s.maxH, mcuHeight = DCTSIZE * s.maxV; // as stored
@@ -842,7 +811,7 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
                                QRect(0, wholeBottom, canvas.width(), canvas.height() - wholeBottom),
                                QRect(0, whole.top(), whole.left(), whole.height()),
                                QRect(wholeRight, whole.top(), canvas.width() - wholeRight, whole.height())};
-    std::vector<std::unique_ptr<tBand>> bands;
+    std::vector<std::unique_ptr<tLittleJpeg>> bands;
     for (const QRect& band : bandRects) {
         if (band.isEmpty())
             continue;
@@ -852,12 +821,12 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
             if (!ComposeRowPart(drawn, band.top() + y, band.left(), band.width(), row, edgePixels))
                 throw PictureWriteError(QStringLiteral("JPEG: a band overlaps the copied blocks"));
         }
-        tBand& encoded = *bands.emplace_back(std::make_unique<tBand>());
-        if (!encoded.encode(writer.err, picture, transposed, rgb.data(), band.width(), band.height()))
+        tLittleJpeg& encoded = *bands.emplace_back(std::make_unique<tLittleJpeg>());
+        if (!encoded.encodePixels(writer.err, picture, transposed, rgb.data(), band.width(), band.height()))
             fail();
         if (encoded.destination.failed)
             throw PictureWriteError(QStringLiteral("JPEG: no memory for a band round the picture"));
-        if (!encoded.readBack(writer.err))
+        if (!encoded.readBlocks(writer.err))
             fail();
         for (int i = 0; i < writer.info.num_components; ++i) {
             const QRect at = blockRect(writer.info.comp_info[i], band);

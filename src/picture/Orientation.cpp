@@ -70,25 +70,9 @@ QPoint StoredPoint(int orientation, QSize stored, QPoint shown) {
 }
 
 QPoint ShownPoint(int orientation, QSize stored, QPoint point) {
-    const int w = stored.width(), h = stored.height(), x = point.x(), y = point.y();
-    switch (orientation) {
-    case 2:
-        return {w - 1 - x, y};
-    case 3:
-        return {w - 1 - x, h - 1 - y};
-    case 4:
-        return {x, h - 1 - y};
-    case 5:
-        return {y, x};
-    case 6:
-        return {h - 1 - y, x};
-    case 7:
-        return {h - 1 - y, w - 1 - x};
-    case 8:
-        return {y, w - 1 - x};
-    default:
-        return point;
-    }
+    // Each orientation undoes itself but the quarter turns, which undo each other.
+    const int inverse = orientation == 6 ? 8 : orientation == 8 ? 6 : orientation;
+    return StoredPoint(inverse, ShownSize(stored, orientation), point);
 }
 
 void TurnBlock(int orientation, const std::int16_t* stored, std::int16_t* shown) {

@@ -73,6 +73,14 @@ std::pair<QByteArray, QByteArray> codedAndOptimizedByJpegtran(const QByteArray& 
     return {coded(jpeg), coded(optimized)};
 }
 
+// A decompressor made for the file in memory (the test's errors end it: the library's own manager).
+void startReading(jpeg_decompress_struct& info, jpeg_error_mgr& err, const QByteArray& jpeg) {
+    info.err = jpeg_std_error(&err);
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
+                 static_cast<unsigned long>(jpeg.size()));
+}
+
 // The quantized coefficients of each component, and how the file is made.
 struct tCoefficients {
     using tBlock = std::array<JCOEF, DCTSIZE2>;
@@ -86,10 +94,7 @@ tCoefficients coefficientsOf(const QByteArray& jpeg) {
     tCoefficients out;
     jpeg_decompress_struct info;
     jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                 static_cast<unsigned long>(jpeg.size()));
+    startReading(info, err, jpeg);
     jpeg_read_header(&info, TRUE);
     out.progressive = info.progressive_mode;
     jvirt_barray_ptr* arrays = jpeg_read_coefficients(&info);
@@ -137,10 +142,7 @@ QByteArray readFile(const QString& path) {
 QImage blockwiseDecoded(const QByteArray& jpeg, bool fancy = false) {
     jpeg_decompress_struct info;
     jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
-                 static_cast<unsigned long>(jpeg.size()));
+    startReading(info, err, jpeg);
     jpeg_read_header(&info, TRUE);
     info.out_color_space = JCS_RGB;
     info.do_fancy_upsampling = fancy ? TRUE : FALSE;
@@ -575,10 +577,7 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
 
     jpeg_decompress_struct info;
     jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(out.data().constData()),
-                 static_cast<unsigned long>(out.data().size()));
+    startReading(info, err, out.data());
     jpeg_save_markers(&info, JPEG_APP0 + 2, 0xFFFF);
     jpeg_read_header(&info, TRUE);
     JOCTET* kept = nullptr;

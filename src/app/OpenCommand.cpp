@@ -58,15 +58,24 @@ QString tOpenCommand::chooseOpenFile() {
     return lastOpenFile_;
 }
 
-bool tOpenCommand::LoadPictureInto(const QString& path, QImage& picture) {
+void tOpenCommand::ShowLoadFailed(const QString& path) {
+    context_.messages.ShowMsgBox(Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") +
+                                     TavoUnit::OneLine(QFileInfo(path).fileName()),
+                                 tMsgKind::Error);
+}
+
+bool tOpenCommand::LoadPictureInto(const QString& path, QImage& picture, tUnreadable unreadable) {
     try {
         // Read beside the event loop: a command given meanwhile is refused at once.
         RunWhileEventsTurn([&] { picture = TavoUnitGraphics::LoadPicture(path); });
         return !picture.isNull();
     } catch (const TavoUnitGraphics::NotAPicture&) {
-        context_.messages.ShowMsgBox(Lang(TavoLanguage::txtLoadFailed) + QStringLiteral(":\r") +
-                                         TavoUnit::OneLine(QFileInfo(path).fileName()),
-                                     tMsgKind::Error);
+        ShowLoadFailed(path);
+        return false;
+    } catch (const TavoUnitGraphics::PictureReadError&) {
+        if (unreadable != tUnreadable::LoadFailed)
+            throw;
+        ShowLoadFailed(path);
         return false;
     }
 }
@@ -79,7 +88,7 @@ bool tOpenCommand::askOverUnsavedChanges() {
     return agreed;
 }
 
-void tOpenCommand::OpenClick(const QString& givenFile) {
+void tOpenCommand::OpenClick(const QString& givenFile, tUnreadable unreadable) {
     if (host_.RefuseWhenBusy())
         return;
     if (!askOverUnsavedChanges())
@@ -110,7 +119,7 @@ void tOpenCommand::OpenClick(const QString& givenFile) {
 
     tWorkModeScope loading(host_, tWorkMode::Loading);
     QImage picture;
-    if (!LoadPictureInto(path, picture)) {
+    if (!LoadPictureInto(path, picture, unreadable)) {
         TavoUnit::TimingHook::Cancel("open");
         return;
     }

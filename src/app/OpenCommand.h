@@ -19,14 +19,19 @@ public:
     tOpenCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
                  QObject* parent = nullptr);
 
-    void OpenClick(const QString& givenFile = {});
+    // What a file that cannot be read (missing, unreadable) brings: the handler of unexpected
+    // errors, as for a file chosen in the dialog, or Open's "Load failed", for a file another
+    // copy handed over.
+    enum class tUnreadable { Unexpected, LoadFailed };
+    void OpenClick(const QString& givenFile = {}, tUnreadable unreadable = tUnreadable::Unexpected);
 
     // The open dialog; tests put their own chooser here. An empty answer is a cancel.
     void setOpenChooser(std::function<QString()> chooser) { openChooser_ = std::move(chooser); }
 
 private:
     QString chooseOpenFile();
-    bool LoadPictureInto(const QString& path, QImage& picture);
+    bool LoadPictureInto(const QString& path, QImage& picture, tUnreadable unreadable);
+    void ShowLoadFailed(const QString& path);
     bool askOverUnsavedChanges();
 
     tCommandHost& host_;

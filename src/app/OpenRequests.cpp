@@ -4,12 +4,21 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QLocalServer>
 #include <QLocalSocket>
+#include <QSocketNotifier>
 #include <QThread>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <utility>
+
 #include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -37,52 +46,126 @@ bool PeerIsThisUser(const QLocalSocket& socket) {
 
 tOpenRequests::tOpenRequests(std::function<bool()> accepting, QObject* parent)
     : QObject(parent), accepting_(std::move(accepting)) {
+    retry_.setSingleShot(true);
+    retry_.setInterval(1000);
+    connect(&retry_, &QTimer::timeout, this, [this] {
+        if (notifier_)
+            notifier_->setEnabled(true);
+    });
 }
 
-tOpenRequests::~tOpenRequests() = default;
+tOpenRequests::~tOpenRequests() {
+    stopListening();
+    // The clients go first, while the list their ends look in is still there.
+    for (QLocalSocket* client : std::exchange(clients_, {}))
+        delete client;
+    qDeleteAll(findChildren<QLocalSocket*>(Qt::FindDirectChildrenOnly));
+}
+
+void tOpenRequests::stopListening() {
+    notifier_.reset();
+    if (listening_ >= 0) {
+        ::close(listening_);
+        listening_ = -1;
+        ::unlink(QFile::encodeName(socketPath_).constData());
+    }
+}
 
 bool tOpenRequests::listen(const QString& folder) {
-    server_ = std::make_unique<QLocalServer>();
-    server_->setSocketOptions(QLocalServer::UserAccessOption);
-    const QString path = SocketPath(folder);
+    stopListening();
+    socketPath_ = SocketPath(folder);
+    const QByteArray name = QFile::encodeName(socketPath_);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.size() >= qsizetype(sizeof address.sun_path))
+        return false;
+    std::memcpy(address.sun_path, name.constData(), std::size_t(name.size()));
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listening_ < 0)
+        return false;
     // Only the copy holding the instance lock gets here: a socket left there is a dead copy's.
-    QLocalServer::removeServer(path);
-    if (!server_->listen(path)) {
-        server_.reset();
+    ::unlink(name.constData());
+    if (::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        ::chmod(name.constData(), 0600) != 0 || ::listen(listening_, kMaxClients) != 0) {
+        ::close(listening_);
+        listening_ = -1;
         return false;
     }
-    connect(server_.get(), &QLocalServer::newConnection, this, &tOpenRequests::takeConnection);
+    notifier_ = std::make_unique<QSocketNotifier>(listening_, QSocketNotifier::Read);
+    connect(notifier_.get(), &QSocketNotifier::activated, this, &tOpenRequests::takeConnections);
     return true;
 }
 
-void tOpenRequests::takeConnection() {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (!PeerIsThisUser(*socket)) {
-            socket->abort();
+void tOpenRequests::takeConnections() {
+    for (;;) {
+        const int fd = ::accept4(listening_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (fd < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno != EAGAIN && errno != EWOULDBLOCK) {
+                // No descriptor to be had just now: the client waits in the queue, and the
+                // socket is asked again in a moment instead of at once and forever.
+                notifier_->setEnabled(false);
+                retry_.start();
+            }
+            return;
+        }
+        auto client = std::make_unique<QLocalSocket>(this);
+        if (!client->setSocketDescriptor(fd)) {
+            ::close(fd);
             continue;
         }
-        auto request = std::make_shared<QByteArray>();
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket, request] {
-            *request += socket->readAll();
-            if (request->size() > kMaxRequest) {
-                socket->abort();
-                return;
-            }
-            const qsizetype end = request->indexOf(kEnd);
-            if (end < 0)
-                return;
-            const QString path = TavoUnit::DecodeNativeName(request->left(end));
-            if (!QFileInfo(path).isAbsolute() || (accepting_ && !accepting_())) {
-                socket->abort(); // not taken: the other copy says that the program runs
-                return;
-            }
-            socket->write(&kTaken, 1);
-            socket->flush();
-            socket->disconnectFromServer();
-            emit openRequested(path);
-        });
+        if (!PeerIsThisUser(*client))
+            continue; // the socket closes its descriptor as it goes
+        if (clients_.size() >= std::size_t(kMaxClients)) {
+            QLocalSocket* oldest = clients_.front();
+            clients_.pop_front();
+            oldest->abort();
+            oldest->deleteLater();
+        }
+        clients_.push_back(client.get());
+        serve(client.release()); // a child of this object from now on
     }
+}
+
+void tOpenRequests::serve(QLocalSocket* client) {
+    const auto done = [this, client] {
+        const auto at = std::find(clients_.begin(), clients_.end(), client);
+        if (at == clients_.end())
+            return; // made room for another already
+        clients_.erase(at);
+        client->deleteLater();
+    };
+    auto* idle = new QTimer(client);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, client, [client, done] {
+        client->abort(); // said nothing, or not all, in time
+        done();
+    });
+    idle->start(kIdleMs);
+    connect(client, &QLocalSocket::disconnected, client, done);
+    auto request = std::make_shared<QByteArray>();
+    connect(client, &QLocalSocket::readyRead, this, [this, client, request, done] {
+        *request += client->read(kMaxRequest + 1 - request->size());
+        const qsizetype end = request->indexOf(kEnd);
+        if (end < 0) {
+            if (request->size() > kMaxRequest) {
+                client->abort();
+                done();
+            }
+            return;
+        }
+        const QString path = TavoUnit::DecodeNativeName(request->left(end));
+        if (!QFileInfo(path).isAbsolute() || (accepting_ && !accepting_())) {
+            client->abort(); // not taken: the other copy says that the program runs
+            done();
+            return;
+        }
+        client->write(&kTaken, 1);
+        client->flush();
+        client->disconnectFromServer();
+        emit openRequested(path);
+    });
 }
 
 bool HandToRunningCopy(const QString& folder, const QString& path, int timeoutMs) {

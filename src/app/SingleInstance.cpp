@@ -1,5 +1,7 @@
 #include "app/SingleInstance.h"
 
+#include "common/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 
@@ -11,27 +13,8 @@
 
 namespace SingleInstance {
 
-namespace {
-
-bool isPrivateFolderOfOurs(const QByteArray& path) {
-    struct stat st {};
-    return ::lstat(path.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
-}
-
-} // namespace
-
 QString RuntimeFolder() {
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && QDir::isAbsolutePath(runtime) &&
-        isPrivateFolderOfOurs(QFile::encodeName(runtime)))
-        return runtime;
-
-    const QString own = QDir::tempPath() + QStringLiteral("/ornalis-") + QString::number(::getuid());
-    const QByteArray native = QFile::encodeName(own);
-    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
-        return {};
-    return isPrivateFolderOfOurs(native) ? own : QString();
+    return AppPaths::privateRunFolder();
 }
 
 tInstanceCheck Acquire(const QString& name, int size, const QString& folder) {

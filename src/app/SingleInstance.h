@@ -9,8 +9,8 @@ namespace SingleInstance {
 
 enum class tInstanceCheck { First, AlreadyRunning, IncorrectParameter, AllocationFailed };
 
-// $XDG_RUNTIME_DIR when it is a folder of this user's, else a private folder of ours in the
-// temporary folder (created 0700 and checked to be ours, never a link).
+// $XDG_RUNTIME_DIR when it is a private folder of this user's, else the user's cache folder for
+// the program, made private (AppPaths::privateRunFolder).
 QString RuntimeFolder();
 
 // Takes the lock named Name in the folder. The lock is held (its descriptor kept open) for the

@@ -1,6 +1,7 @@
 #include "app/StandardStreams.h"
 
 #include "picture/PictureErrors.h"
+#include "picture/PictureFormat.h"
 
 #include <QIODevice>
 
@@ -10,6 +11,7 @@
 
 #include <new>
 
+#include <fcntl.h>
 #include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,6 +21,8 @@ using namespace TavoUnitGraphics;
 namespace StandardStreams {
 
 namespace {
+
+bool closedAtStart[3] = {false, false, false};
 
 QString SystemReason(int error) {
     return QString::fromLocal8Bit(std::strerror(error));
@@ -42,6 +46,9 @@ template <class Call> ssize_t Patiently(int fd, short events, Call call) {
     }
 }
 
+// The signatures are told by their first bytes: this many (a BMP's header size included).
+constexpr qsizetype kSignatureBytes = 18;
+
 QByteArray ReadAll() {
     QByteArray data;
     // A file given as standard input says how large it is: read into room of that size.
@@ -51,20 +58,54 @@ QByteArray ReadAll() {
         data.reserve(qsizetype(info.st_size));
     constexpr qint64 kPart = qint64(1) << 20;
     QByteArray part(kPart, Qt::Uninitialized);
+    bool signatureSeen = false;
     for (;;) {
         const ssize_t got = Patiently(STDIN_FILENO, POLLIN,
                                       [&] { return ::read(STDIN_FILENO, part.data(), std::size_t(kPart)); });
         if (got < 0)
             throw PictureReadError("Cannot read", QStringLiteral("standard input"), SystemReason(errno));
         if (got == 0)
-            return data;
+            break;
         if (data.size() + got > kMaxFileBytes)
             throw NotAPicture(QStringLiteral("too large for a picture"));
         data.append(part.constData(), got);
+        // Whatever is not a picture is refused at its first bytes, not after a gigabyte of it.
+        if (!signatureSeen && data.size() >= kSignatureBytes) {
+            if (FormatOfSignature(data) == tPictureFormat::Unknown)
+                throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
+            signatureSeen = true;
+        }
     }
+    if (data.isEmpty())
+        throw NotAPicture(QStringLiteral("standard input is empty"));
+    if (!signatureSeen && FormatOfSignature(data) == tPictureFormat::Unknown)
+        throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
+    return data;
 }
 
 } // namespace
+
+void OpenClosedOnes() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number is taken: this one, as those below it are open by now.
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened < 0)
+            continue;
+        if (opened != fd) { // cannot happen while the lower ones are open; never keep a stray
+            ::close(opened);
+            continue;
+        }
+        closedAtStart[fd] = true;
+    }
+}
+
+void CheckOutputOpen() {
+    if (closedAtStart[STDOUT_FILENO])
+        throw PictureWriteError("Cannot write", QStringLiteral("standard output"),
+                                QStringLiteral("it is closed"));
+}
 
 QByteArray ReadInput() {
     try {
@@ -78,6 +119,7 @@ QByteArray ReadInput() {
 void CopyToOutput(QIODevice& from) {
     // A reader that goes away is a failed write, not a signal that ends the program mid-way.
     std::signal(SIGPIPE, SIG_IGN);
+    CheckOutputOpen();
     if (!from.seek(0))
         throw PictureWriteError("Cannot write", QStringLiteral("standard output"), from.errorString());
     constexpr qint64 kPart = qint64(1) << 20;

@@ -2,6 +2,7 @@
 
 #include "common/SafeFile.h"
 
+#include "app/HandedFiles.h"
 #include "app/OpenRequests.h"
 #include "app/OrnalisApplication.h"
 #include "app/ProgramCommandLine.h"
@@ -25,11 +26,11 @@
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QSessionManager>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <optional>
 
 namespace StartUp {
@@ -174,31 +175,44 @@ int Run(int argc, char** argv) {
         frmOrnalis.setStartFile(commandLine.file);
     frmOrnalis.show();
     // Files handed over by copies started later ("Open with"): opened as Open opens a file (the
-    // busy refusal, the question over unsaved changes), the window brought to the front.
-    // A dialog open at that moment (the open dialog, a box) is answered first; a window that is
-    // closing takes no file (the other copy then shows that the program runs).
-    std::function<void(const QString&)> openHandedFile;
+    // busy refusal, the question over unsaved changes), the window brought to the front; a file
+    // that cannot be read gets Open's "Load failed". A window that is closing takes no file
+    // (the other copy then shows that the program runs).
+    tHandedFiles handedFiles({
+        .closing = [&frmOrnalis] { return frmOrnalis.workMode() == tWorkMode::Closing; },
+        .modalOpen = [] { return QApplication::activeModalWidget() != nullptr; },
+        .busy = [&frmOrnalis] { return frmOrnalis.Busy(); },
+        .refuse = [&] { RunGuarded(handler, [&] { frmOrnalis.RefuseWhenBusy(); }); },
+        .open =
+            [&](const QString& path) {
+                if (frmOrnalis.isMinimized())
+                    frmOrnalis.showNormal();
+                frmOrnalis.raise();
+                frmOrnalis.activateWindow();
+                RunGuarded(handler, [&] { frmOrnalis.OpenHandedFile(path); });
+            },
+    });
     tOpenRequests openRequests(
         [&frmOrnalis] { return frmOrnalis.isVisible() && frmOrnalis.workMode() != tWorkMode::Closing; });
-    openHandedFile = [&](const QString& path) {
-        if (frmOrnalis.workMode() == tWorkMode::Closing)
-            return;
-        if (QApplication::activeModalWidget()) {
-            QTimer::singleShot(250, &openRequests, [&openHandedFile, path] { openHandedFile(path); });
-            return;
-        }
-        if (frmOrnalis.isMinimized())
-            frmOrnalis.showNormal();
-        frmOrnalis.raise();
-        frmOrnalis.activateWindow();
-        RunGuarded(handler, [&] { frmOrnalis.OpenClick(path); });
-    };
-    QObject::connect(&openRequests, &tOpenRequests::openRequested, &frmOrnalis,
-                     [&openHandedFile](const QString& path) { openHandedFile(path); });
+    QObject::connect(&openRequests, &tOpenRequests::openRequested, &handedFiles, &tHandedFiles::hand);
     if (!openRequests.listen(SingleInstance::RuntimeFolder()))
         std::fputs("ornalis: files opened later will not reach this window\n", stderr);
-    // The end of a session closes the window as the user would (asking about unsaved changes).
-    TerminationSignal::Install([&frmOrnalis] { frmOrnalis.close(); });
+    // SIGTERM or SIGHUP ends the program at once, asking nothing: every event loop unwinds to
+    // here, a box or dialog open meanwhile answers as Cancel or No would, work under way ends
+    // first (a file being written is put in place), and what the program made for its run goes
+    // on the way out. Settings are written as they change, so none are lost.
+    TerminationSignal::Install([] { QCoreApplication::exit(0); });
+    // The question about unsaved changes at the end of a session belongs to the session
+    // manager's request, where the platform sends one: a "No" there cancels the logout.
+    QObject::connect(&app, &QGuiApplication::commitDataRequest, &frmOrnalis, [&](QSessionManager& manager) {
+        RunGuarded(handler, [&] {
+            if (manager.allowsInteraction()) {
+                if (!frmOrnalis.AgreeToEndSession())
+                    manager.cancel();
+                manager.release();
+            }
+        });
+    });
 
     app.exec();
     cursors.restore();

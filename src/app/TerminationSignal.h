@@ -2,9 +2,10 @@
 
 #include <functional>
 
-// SIGTERM, as a session's end or a service manager sends it, turned into a call on the event
-// loop: the program closes its window as the user would and ends normally, where the signal's
-// default would end it on the spot. Installed once; the call runs on the thread of the loop.
+// SIGTERM (a session's end, a service manager) and SIGHUP (the terminal it was started from has
+// gone) turned into a call on the event loop, so that the program ends normally, cleaning up on
+// the way, where the signals' default would end it on the spot. Installed once; the call runs on
+// the thread of the loop.
 namespace TerminationSignal {
 
 void Install(std::function<void()> onTerminate);

@@ -87,6 +87,7 @@ tPictureMetadata KeptFor(const PictureSource& source, const tTitleLayout& layout
 // which a pipe cannot seek to. A file without a name: nothing is left behind when the program is
 // killed meanwhile.
 void WriteToStandardOutput(const std::function<void(QIODevice&)>& write) {
+    StandardStreams::CheckOutputOpen(); // before a byte of the file is made
     QByteArray name = QFile::encodeName(QDir::tempPath()) + "/ornalis-title-XXXXXX";
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
@@ -157,11 +158,8 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
         return ComposeLosslessFile(input, target, settings, title, titling, replace);
     std::unique_ptr<PictureSource> source;
     if (input == kStandardStream) {
-        const QByteArray data = StandardStreams::ReadInput();
-        const tPictureFormat format = FormatOfSignature(data.left(64));
-        if (format == tPictureFormat::Unknown)
-            throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
-        source = PictureSource::fromData(data, format);
+        const QByteArray data = StandardStreams::ReadInput(); // a picture's signature, checked
+        source = PictureSource::fromData(data, FormatOfSignature(data.left(64)));
     } else {
         source = PictureSource::open(input);
     }

@@ -1,5 +1,6 @@
 // ornalis-title: the titled picture from the command line, composed by the program's own code.
 #include "app/ProgramCommandLine.h"
+#include "app/StandardStreams.h"
 #include "app/TitleCommandLine.h"
 #include "app/TitleTool.h"
 #include "common/AppPaths.h"
@@ -24,6 +25,7 @@ void QtErrorsOnly(QtMsgType type, const QMessageLogContext&, const QString& mess
 } // namespace
 
 int main(int argc, char** argv) {
+    StandardStreams::OpenClosedOnes();
     qInstallMessageHandler(QtErrorsOnly);
     // No window is ever shown: the headless platform serves fonts and painting.
     qputenv("QT_QPA_PLATFORM", "offscreen");

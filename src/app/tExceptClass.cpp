@@ -2,6 +2,7 @@
 
 #include "common/ErrorBox.h"
 #include "common/MessageService.h"
+#include "common/OneLine.h"
 #include "common/SafeFile.h"
 #include "common/TavoType.h"
 
@@ -18,7 +19,9 @@
 namespace ExceptionLog {
 
 QString MessageField(const QString& message) {
-    QString field = message;
+    // A file name in the message is the user's, and may hold a line break: escaped, it can neither
+    // split this entry nor forge another.
+    QString field = TavoUnit::OneLine(message);
     if (!field.isEmpty() && !field.endsWith(QLatin1Char('.')))
         field += QLatin1Char('.');
     if (field.size() > kMessageLimit) {

@@ -396,6 +396,10 @@ void TfrmOrnalis::OpenClick(const QString& givenFile) {
     open_->OpenClick(givenFile);
 }
 
+void TfrmOrnalis::OpenHandedFile(const QString& path) {
+    open_->OpenClick(path, tOpenCommand::tUnreadable::LoadFailed);
+}
+
 void TfrmOrnalis::SaveClick() {
     save_->SaveClick();
 }
@@ -522,6 +526,14 @@ bool TfrmOrnalis::FormCloseQuery() {
         context_.messages.ShowMsgBox(Lang(TavoMessages::txtAbortIgnored), tMsgKind::AbortIgnored);
         return false;
     }
+    return AskBeforeClosing();
+}
+
+bool TfrmOrnalis::AgreeToEndSession() {
+    return Busy() || AskBeforeClosing(); // work under way ends before the program does
+}
+
+bool TfrmOrnalis::AskBeforeClosing() {
     bool asked = false;
     const bool agreed = AskToDiscardChanges(kCloseWarning, asked);
     if (asked) // closing writes the switch only after the warning (Open writes it every time)

@@ -62,10 +62,17 @@ public:
     // The commands, as the menus and toolbar call them; tests call them too.
     void OpenClick(const QString& givenFile = {});
     void SaveClick();
+    // Open for a file another copy handed over: one that cannot be read gets "Load failed".
+    void OpenHandedFile(const QString& path);
     // A file to open at the first activation instead of the open dialog.
     void setStartFile(const QString& path) { startFile_ = path; }
     // Runs once, at the first activation (the start-up hides its splash window there).
     void setFirstActivationHook(std::function<void()> hook) { firstActivation_ = std::move(hook); }
+
+    // The session manager's question at the end of a session: false keeps the session going
+    // (unsaved changes the user wants to keep); nothing is asked while a load or save runs.
+    // Public for tests, which cannot make a session manager.
+    bool AgreeToEndSession();
 
     // Lays the preview out again for the document and shows the composed size; sets Modified.
     void UpdatePreview() override;
@@ -114,6 +121,7 @@ private:
     void connectCommands();
     void FormActivate();
     bool FormCloseQuery();
+    bool AskBeforeClosing();
     void FormClose();
     void useQtTexts(bool russian);
     void EditChange();

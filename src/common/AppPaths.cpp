@@ -3,6 +3,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cerrno>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace AppPaths {
@@ -15,6 +18,17 @@ QString xdgFolder(const char* variable, const QString& homeRelative) {
     if (base.isEmpty() || QDir::isRelativePath(base))
         base = QDir::homePath() + QLatin1Char('/') + homeRelative;
     return QDir::cleanPath(base) + QStringLiteral("/ornalis");
+}
+
+// The folder is made for this user alone where it is missing; one that is there must be a real
+// folder (no link) of this user's, which only this user may write.
+bool madePrivate(const QString& folder) {
+    const QByteArray native = QFile::encodeName(folder);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -58,6 +72,23 @@ QString configFolder() {
 }
 QString stateFolder() {
     return xdgFolder("XDG_STATE_HOME", QStringLiteral(".local/state"));
+}
+
+QString cacheFolder() {
+    return xdgFolder("XDG_CACHE_HOME", QStringLiteral(".cache"));
+}
+
+QString privateRunFolder(const QString& subfolder) {
+    QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !madePrivate(folder)) {
+        folder = cacheFolder();
+        if (!QDir().mkpath(QFileInfo(folder).absolutePath()) || !madePrivate(folder))
+            return {};
+    }
+    if (subfolder.isEmpty())
+        return folder;
+    folder += QLatin1Char('/') + subfolder;
+    return madePrivate(folder) ? folder : QString();
 }
 
 QString settingsPath(const QString& executablePath) {

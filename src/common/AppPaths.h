@@ -27,6 +27,16 @@ QString besideExecutableOr(const QString& executablePath, const QString& extensi
 QString configFolder();
 QString stateFolder();
 
+// $XDG_CACHE_HOME/ornalis, with the XDG default under $HOME.
+QString cacheFolder();
+
+// A folder only this user can reach, for what one run keeps (the instance lock, the socket,
+// cursor files): $XDG_RUNTIME_DIR where it is the user's own and private, else the cache
+// folder, made private. Never a folder in a shared place such as /tmp, which another user could
+// have made first. With a subfolder, that folder inside it, made private too. Empty when there is
+// none to be had.
+QString privateRunFolder(const QString& subfolder = {});
+
 QString settingsPath(const QString& executablePath);
 QString logPath(const QString& executablePath);
 

@@ -6,8 +6,9 @@ namespace TavoUnit {
 
 // A file name (or any text that holds one) as one line: control characters, a newline in a
 // name above all, are written as escapes (\n, \t, \xHH), so a report line or a label never
-// breaks in two and the name can still be told from its text; so are the bytes of a name that
-// is no UTF-8 (see NativeName.h).
+// breaks in two and the name can still be told from its text; the C1 controls, the line
+// separators and the marks that turn the text's direction as \uHHHH; the bytes of a name that is
+// no UTF-8 as \xHH (see NativeName.h).
 QString OneLine(const QString& text);
 
 } // namespace TavoUnit

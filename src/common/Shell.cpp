@@ -12,6 +12,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace TavoUnit {
 
@@ -64,10 +65,26 @@ tOpened RunDesktopOpener(const QUrl& url) {
 
 } // namespace
 
-bool OpenDocument(MessageService& messages, const QString& target) {
-    const QUrl url = urlOf(target);
+bool OpenWithDesktop(const QUrl& url) {
     const tOpened opened = RunDesktopOpener(url);
-    if (opened == tOpened::Yes || (opened == tOpened::NoOpener && QDesktopServices::openUrl(url)))
+    return opened == tOpened::Yes || (opened == tOpened::NoOpener && QDesktopServices::openUrl(url));
+}
+
+namespace {
+
+tDesktopOpener& installedOpener() {
+    static tDesktopOpener opener = OpenWithDesktop;
+    return opener;
+}
+
+} // namespace
+
+tDesktopOpener SetDesktopOpener(tDesktopOpener opener) {
+    return std::exchange(installedOpener(), opener ? std::move(opener) : tDesktopOpener(OpenWithDesktop));
+}
+
+bool OpenDocument(MessageService& messages, const QString& target) {
+    if (installedOpener()(urlOf(target)))
         return true;
     messages.ShowSystemBox(MessageService::Icon::Information, QStringLiteral(" "), OpenFailureText());
     return false;

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QString>
+#include <QUrl>
+
+#include <functional>
 
 class MessageService;
 
@@ -8,6 +11,15 @@ namespace TavoUnit {
 
 // The fixed text shown when the desktop cannot open something, in English in either language.
 QString OpenFailureText();
+
+// What hands a link to the desktop and says whether it was taken. The program's own runs the
+// desktop's opener (xdg-open) and listens to its answer, or asks Qt where there is none; a test
+// puts a recording one in its place, so that no test ever starts a real browser or mail client.
+using tDesktopOpener = std::function<bool(const QUrl&)>;
+bool OpenWithDesktop(const QUrl& url);
+// Puts `opener` in the program's place (an empty one restores the program's own) and returns
+// the one it replaces.
+tDesktopOpener SetDesktopOpener(tDesktopOpener opener);
 
 // Hands a path, web address or "mailto:" address to the desktop. On failure shows the fixed
 // text in a plain box and returns false.

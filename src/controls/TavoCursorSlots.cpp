@@ -1,5 +1,7 @@
 #include "controls/TavoCursorSlots.h"
 
+#include "common/AppPaths.h"
+
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -28,14 +30,7 @@ QByteArray resource(const QString& name) {
 } // namespace
 
 QString PrivateTemporaryFolder() {
-    const QString folder = QDir::tempPath() + QStringLiteral("/ornalis-%1-cursors").arg(::getuid());
-    const QByteArray native = QFile::encodeName(folder);
-    ::mkdir(native.constData(), 0700);
-    struct stat st {};
-    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::getuid() ||
-        (st.st_mode & 077) != 0)
-        return {};
-    return folder;
+    return AppPaths::privateRunFolder(QStringLiteral("ornalis-cursors"));
 }
 
 CursorSlots::CursorSlots(QObject* parent) : QObject(parent) {

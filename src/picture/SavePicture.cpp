@@ -6,8 +6,8 @@
 #include "picture/PictureErrors.h"
 #include "picture/PngWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <atomic>
 #include <cerrno>
@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace TavoUnitGraphics {
@@ -101,50 +102,97 @@ void PutInPlace(int dir, const QByteArray& temporary, const QByteArray& name, co
     if (result == 0)
         return;
     const int error = errno;
-    ::unlinkat(dir, temporary.constData(), 0);
     if (replace == tReplace::Never && error == EEXIST)
         throw TargetTaken(target);
     throw PictureWriteError("Cannot write", target, QString::fromLocal8Bit(std::strerror(error)));
 }
 
-// The picture written whole under a temporary name of our own in the target's folder (reached
-// through the folder's descriptor) and then put in place under the target's bytes. Used where
-// Qt's own save cannot serve: a name whose bytes are no UTF-8 (NativeName.h), which Qt cannot
-// name, and a save that may not replace, which Qt's rename would.
-void SaveThroughFolder(const QString& target, const tFileWriter& write, tReplace replace) {
+[[noreturn]] void ThrowSystemError(const QString& target, int error) {
+    throw PictureWriteError("Cannot write", target, QString::fromLocal8Bit(std::strerror(error)));
+}
+
+} // namespace
+
+// The picture is written whole under a short temporary name of our own in the target's folder
+// (reached through the folder's descriptor) and then put in place under the target's bytes: a
+// name of up to the system's 255 bytes leaves room for it (a temporary named after the target
+// would not), a name whose bytes are no UTF-8 (NativeName.h) is served as any other, and a save
+// that may not replace never does. A file replaced keeps its permissions.
+void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, tReplace replace) {
+    // A file replaced through a symbolic link is the file it names, as a save in place would
+    // write it; a link to nothing is replaced itself rather than followed elsewhere.
+    if (replace == tReplace::Allowed && !TavoUnit::HasRawBytes(target)) {
+        const QFileInfo info(target);
+        if (info.isSymLink() && info.exists() && info.canonicalFilePath() != target) {
+            SaveThroughTemporaryFile(info.canonicalFilePath(), write, replace);
+            return;
+        }
+    }
     const QByteArray native = TavoUnit::EncodeNativeName(target);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
     const QByteArray name = native.mid(slash + 1);
     const int dir = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0)
-        throw PictureWriteError("Cannot write", target, QString::fromLocal8Bit(std::strerror(errno)));
+        ThrowSystemError(target, errno);
     struct CloseDir {
         int fd;
         ~CloseDir() { ::close(fd); }
     } closeDir{dir};
+
+    struct stat existing {};
+    const bool keepMode = replace == tReplace::Allowed &&
+                          ::fstatat(dir, name.constData(), &existing, 0) == 0 && S_ISREG(existing.st_mode);
+    const mode_t mode = keepMode ? 0600 : 0666; // a new file: less the umask, as any
+    // A file without a name while it is written, where the file system can: a program killed
+    // meanwhile leaves nothing behind. Else a short name of our own, removed on every way out.
     static std::atomic<int> counter{0};
     const QByteArray temporary =
         ".ornalis-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
-    SaveThroughTemporaryFile(
-        QStringLiteral("/proc/self/fd/%1/%2").arg(dir).arg(QString::fromLatin1(temporary)), write);
-    PutInPlace(dir, temporary, name, target, replace);
-}
-
-} // namespace
-
-void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, tReplace replace) {
-    if (replace == tReplace::Never || TavoUnit::HasRawBytes(target)) {
-        SaveThroughFolder(target, write, replace);
-        return;
+    int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    const bool nameless = fd >= 0;
+    if (!nameless)
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd < 0)
+        ThrowSystemError(target, errno);
+    struct CloseAndRemove {
+        int dir, fd;
+        const QByteArray& name;
+        bool named;
+        ~CloseAndRemove() {
+            ::close(fd);
+            if (named)
+                ::unlinkat(dir, name.constData(), 0);
+        }
+    } cleanup{dir, fd, temporary, !nameless};
+    {
+        QFile file;
+        if (!file.open(fd, QIODevice::WriteOnly, QFileDevice::DontCloseHandle))
+            throw PictureWriteError("Cannot write", target, file.errorString());
+        write(file);
+        if (!file.flush() || file.error() != QFileDevice::NoError)
+            throw PictureWriteError("Cannot write", target, file.errorString());
     }
-    QSaveFile file(target);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
-        throw PictureWriteError("Cannot write", target, file.errorString());
-    write(file); // on a throw the temporary file goes away
-    if (!file.commit())
-        throw PictureWriteError("Cannot write", target, file.errorString());
+    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0 && errno != EPERM)
+        ThrowSystemError(target, errno);
+    if (::fsync(fd) != 0)
+        ThrowSystemError(target, errno);
+    if (nameless) {
+        const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+        if (replace == tReplace::Never) {
+            // Named straight under the target's name: the system refuses a taken one.
+            if (::linkat(AT_FDCWD, self.constData(), dir, name.constData(), AT_SYMLINK_FOLLOW) == 0)
+                return;
+            if (errno == EEXIST)
+                throw TargetTaken(target);
+            ThrowSystemError(target, errno);
+        }
+        if (::linkat(AT_FDCWD, self.constData(), dir, temporary.constData(), AT_SYMLINK_FOLLOW) != 0)
+            ThrowSystemError(target, errno);
+        cleanup.named = true;
+    }
+    PutInPlace(dir, temporary, name, target, replace);
+    cleanup.named = false;
 }
 
 void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, const QString& target,

@@ -30,7 +30,9 @@ TEST(LogLine, PeriodRuleAndTheCutAt260) {
     EXPECT_EQ(MessageField(QStringLiteral("Done.")), QStringLiteral("Done."));
     EXPECT_EQ(MessageField(QStringLiteral("Failed")), QStringLiteral("Failed."));
     EXPECT_EQ(MessageField(QString()), QString());
-    EXPECT_EQ(MessageField(QStringLiteral("two\r\nlines")), QStringLiteral("two\r\nlines.")); // breaks kept
+    // A name with a line break in it can neither split the entry nor forge one after it.
+    EXPECT_EQ(MessageField(QStringLiteral("Cannot read /p/a\rornalis\tforged\n.png")),
+              QStringLiteral("Cannot read /p/a\\x0dornalis\\tforged\\n.png."));
 
     const QString exact(260, QLatin1Char('a'));
     EXPECT_EQ(MessageField(exact.left(259)), exact.left(259) + QLatin1Char('.'));

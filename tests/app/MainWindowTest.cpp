@@ -405,6 +405,14 @@ TEST_F(MainWindow, AFailedLoadKeepsThePreviousPictureAndStatus) {
     EXPECT_EQ(window->sourcePath(), good);
     EXPECT_EQ(lblSize(*window)->text(), sizeText);
     EXPECT_FALSE(window->Busy());
+
+    // The same file handed over by another copy ("Open with") is not the program's fault: it
+    // gets Open's own box, and the window stays as it was.
+    EXPECT_NO_THROW(window->OpenHandedFile(missing));
+    ASSERT_EQ(messages.msgBoxes.size(), 2u);
+    EXPECT_EQ(messages.msgBoxes[1].text, QStringLiteral("Load failed:\rgone.png"));
+    EXPECT_EQ(window->sourcePath(), good);
+    EXPECT_FALSE(window->Busy());
 }
 
 TEST_F(MainWindow, CancelChangesNothingButTheStoredShowSetting) {

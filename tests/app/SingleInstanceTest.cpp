@@ -84,4 +84,36 @@ TEST(SingleInstance, RuntimeFolderMustBePrivate) {
     qputenv("XDG_RUNTIME_DIR", saved);
 }
 
+// Without a runtime folder of the session's (cron, su, ssh), the fallback is in the user's own
+// cache folder: a folder in the shared temporary folder under the name the program would pick,
+// made first by someone else, no longer stops the program.
+TEST(SingleInstance, WithoutARuntimeFolderTheUsersCacheServes) {
+    TempFolder folder;
+    const QString shared = folder.path(QStringLiteral("tmp"));
+    ASSERT_EQ(::mkdir(QFile::encodeName(shared).constData(), 01777), 0);
+    // Another user's folder under the name the temporary-folder fallback used.
+    const QString planted = shared + QStringLiteral("/ornalis-") + QString::number(::getuid());
+    ASSERT_EQ(::mkdir(QFile::encodeName(planted).constData(), 0777), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(planted).constData(), 0777), 0);
+
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR"), tmp = qgetenv("TMPDIR"),
+                     cache = qgetenv("XDG_CACHE_HOME");
+    qunsetenv("XDG_RUNTIME_DIR");
+    qputenv("TMPDIR", shared.toUtf8());
+    qputenv("XDG_CACHE_HOME", folder.path(QStringLiteral("cache")).toUtf8());
+    const QString chosen = SingleInstance::RuntimeFolder();
+    EXPECT_EQ(chosen, folder.path(QStringLiteral("cache/ornalis")));
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_C"), 32, chosen), tInstanceCheck::First);
+    for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", runtime}, std::pair{"TMPDIR", tmp},
+                                      std::pair{"XDG_CACHE_HOME", cache}}) {
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, value);
+    }
+}
+
 } // namespace

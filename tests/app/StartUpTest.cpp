@@ -232,6 +232,48 @@ TEST_F(StartUp, ASecondCopyWithAFileHasTheRunningOneOpenIt) {
     stop(*first);
 }
 
+// SIGTERM (a session's end, systemctl stop) and SIGHUP (the terminal gone) end the program at
+// once, as at a normal end (status 0, the run's socket gone), also with a title typed and not
+// saved: the question over unsaved changes once kept the program waiting for an answer.
+TEST_F(StartUp, TerminationEndsTheProgramPromptlyWithUnsavedChanges) {
+    const XServer x;
+    if (x.display().isEmpty())
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    const QString picture = folder.path(QStringLiteral("sea.png"));
+    ASSERT_TRUE(QImage(64, 48, QImage::Format_RGB888).save(picture));
+    for (const int signal : {SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(signal);
+        const QString timings = folder.path(QStringLiteral("timings"));
+        QFile::remove(timings);
+        QProcessEnvironment extra;
+        extra.insert(QStringLiteral("ORNALIS_TIMINGS"), timings);
+        const auto program = start(x.display(), {picture}, extra);
+        ASSERT_TRUE(waitFor(
+            [&] {
+                QFile file(timings);
+                return file.open(QIODevice::ReadOnly) && file.readAll().startsWith("open ");
+            },
+            60000))
+            << "the picture never opened";
+        QList<XServer::Window> windows;
+        ASSERT_TRUE(waitFor(
+            [&] {
+                windows = x.windows(program->processId());
+                return windows.size() == 1;
+            },
+            20000));
+        // A title typed into the focused title field: the picture has unsaved changes now.
+        x.xdotool({QStringLiteral("type"), QStringLiteral("--window"), windows[0].id, QStringLiteral("Sea")});
+        QThread::msleep(500);
+        ::kill(pid_t(program->processId()), signal);
+        EXPECT_TRUE(program->waitForFinished(20000)) << "still running after the signal";
+        EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program->exitCode(), 0);
+        EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("run/ornalis.open"))));
+        stop(*program);
+    }
+}
+
 TEST_F(StartUp, AKilledCopyNeverBlocksTheNext) {
     const auto first = start();
     ASSERT_TRUE(waitFor([&] { return QFileInfo::exists(iniPath()); }, 20000))

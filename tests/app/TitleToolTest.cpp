@@ -570,3 +570,49 @@ TEST_F(TitleTool, ReadsStandardInputAndWritesStandardOutput) {
 }
 
 } // namespace
+
+namespace {
+
+// Standard streams the program was started without, or fed with what is no picture: each ends at
+// once with its own reason, where a closed input once left the program waiting on its own event
+// loop's descriptor and an endless one was read to the largest picture's size.
+TEST_F(TitleTool, StandardStreamsThatAreClosedEmptyOrNoPicture) {
+    struct Case {
+        const char* name;
+        const char* redirection; // for the shell that starts the program
+        const char* output;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"closed input", "<&-", "out.png", "standard input is empty"},
+        {"empty input", "</dev/null", "out.png", "standard input is empty"},
+        {"endless zeros", "</dev/zero", "out.png", "not a picture kind the program reads"},
+        {"a few bytes of text", "<broken.txt", "out.png", "not a picture kind the program reads"},
+        {"closed output", "<sea.png >&-", "-", "standard output: Write failed: it is closed"},
+    };
+    folder.write(QStringLiteral("broken.txt"), "hello");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), folder.path());
+        shell.setProcessEnvironment(env);
+        shell.start(QStringLiteral("/bin/sh"),
+                    {QStringLiteral("-c"),
+                     QStringLiteral("exec \"$0\" --settings ornalis.ini -t x --type png -o %1 - %2")
+                         .arg(QString::fromLatin1(c.output), QString::fromLatin1(c.redirection)),
+                     QStringLiteral(ORNALIS_TITLE_EXECUTABLE)});
+        ASSERT_TRUE(shell.waitForFinished(60000)) << "still running";
+        const QString err = QString::fromLocal8Bit(shell.readAllStandardError());
+        EXPECT_EQ(shell.exitCode(), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QString::fromLatin1(c.reason))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("out.png"))));
+        if (shell.state() != QProcess::NotRunning) {
+            shell.kill();
+            shell.waitForFinished();
+        }
+    }
+}
+
+} // namespace

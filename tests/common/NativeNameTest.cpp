@@ -45,4 +45,26 @@ TEST(NativeName, UnicodeNamesAreQtsOwnAndOnlyOtherBytesAreKeptAside) {
     EXPECT_EQ(OneLine(latin1), QStringLiteral("caf\\xe9.png")); // shown by its byte
 }
 
+// What may change how a line reads on a terminal or in the log is shown as an escape: ASCII's
+// controls by their byte, the C1 controls, the separators and the direction marks by their code
+// point (not \xHH, which stands for a raw byte of a name); everything else as it is.
+TEST(OneLine, ControlsSeparatorsAndDirectionMarksAreEscaped) {
+    const struct {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("a\nb.png"), QStringLiteral("a\\nb.png")},
+        {QStringLiteral("a\rb.png"), QStringLiteral("a\\x0db.png")},
+        {QStringLiteral("a") + QChar(0x85) + QStringLiteral("b"), QStringLiteral("a\\u0085b")},
+        {QStringLiteral("a") + QChar(0x9b) + QStringLiteral("31m"), QStringLiteral("a\\u009b31m")},
+        {QStringLiteral("photo") + QChar(0x202e) + QStringLiteral("gpj.exe"),
+         QStringLiteral("photo\\u202egpj.exe")},
+        {QChar(0x2066) + QStringLiteral("x") + QChar(0x2069), QStringLiteral("\\u2066x\\u2069")},
+        {QStringLiteral("line") + QChar(0x2028) + QStringLiteral("sep"), QStringLiteral("line\\u2028sep")},
+        {QStringLiteral("Привет, café ½ 😀"), QStringLiteral("Привет, café ½ 😀")},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OneLine(c.text), c.shown) << c.shown.toStdString();
+}
+
 } // namespace

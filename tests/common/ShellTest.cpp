@@ -60,7 +60,7 @@ TEST_F(Shell, LinksGoToTheDesktop) {
 
 TEST_F(Shell, FailureShowsTheFixedEnglishTextInEitherLanguage) {
     TavoLanguage::setLanguageIndex(1);
-    // The headless platform opens nothing by itself, like a desktop without a handler.
+    // The tests' opener takes nothing, like a desktop without a handler.
     EXPECT_FALSE(TavoUnit::OpenDocument(messages, QStringLiteral("nosuchscheme:thing")));
     ASSERT_EQ(messages.systemBoxes.size(), 1u);
     EXPECT_EQ(messages.systemBoxes[0].caption, QStringLiteral(" "));
@@ -73,6 +73,11 @@ TEST_F(Shell, FailureShowsTheFixedEnglishTextInEitherLanguage) {
 // Where the desktop's opener is there but fails (no browser, no mail client), the user hears
 // of it as when there is no opener at all; an opener that succeeds says nothing.
 TEST_F(Shell, AnOpenerThatFailsIsReportedAndOneThatWorksIsNot) {
+    // The program's own opener, which runs the first xdg-open on the PATH: this test's.
+    struct ProgramsOwnOpener {
+        TavoUnit::tDesktopOpener tests = TavoUnit::SetDesktopOpener({});
+        ~ProgramsOwnOpener() { TavoUnit::SetDesktopOpener(tests); }
+    } programsOwn;
     TempFolder folder;
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", QFile::encodeName(folder.path()) + ':' + path);

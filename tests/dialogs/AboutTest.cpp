@@ -285,7 +285,7 @@ TEST_F(AboutWindow, LinksGoToTheDesktopAndAFailureShowsItsBox) {
                   QStringLiteral("mailto:") + TavoAbout::MailAddress() + QStringLiteral("?subject=Ornalis"));
         EXPECT_TRUE(messages.systemBoxes.empty());
     }
-    // The headless platform opens nothing by itself, like a desktop without a browser.
+    // The tests' opener takes nothing, like a desktop without a browser.
     QTest::mouseClick(window.lblCopyright(), Qt::LeftButton);
     ASSERT_EQ(messages.systemBoxes.size(), 1u);
     EXPECT_EQ(messages.systemBoxes[0].text, TavoUnit::OpenFailureText());

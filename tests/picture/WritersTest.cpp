@@ -20,6 +20,7 @@
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -342,6 +343,36 @@ TEST(SaveFile, ASaveThatMayNotReplaceLeavesANameTakenMeanwhileToItsOwner) {
     SaveThroughTemporaryFile(
         folder.path(QStringLiteral("free.png")), [](QIODevice& out) { out.write("ours"); }, tReplace::Never);
     EXPECT_EQ(folder.read(QStringLiteral("free.png")), QByteArray("ours"));
+}
+
+// A name as long as the file system takes (255 bytes) is written and replaced like any other:
+// the temporary file's name is short, not the target's with more after it. A file replaced keeps
+// its permissions, one replaced through a link is the file the link names, and nothing else is
+// left in the folder.
+TEST(SaveFile, LongestNamesLinksAndPermissionsSurviveAReplace) {
+    TempFolder folder;
+    const QString longest = QString(251, QLatin1Char('n')) + QStringLiteral(".png");
+    ASSERT_EQ(QFile::encodeName(longest).size(), 255);
+    for (const tReplace replace : {tReplace::Never, tReplace::Allowed}) {
+        EXPECT_NO_THROW(SaveThroughTemporaryFile(
+            folder.path(longest), [](QIODevice& out) { out.write("first"); }, replace));
+    }
+    EXPECT_EQ(folder.read(longest), QByteArray("first"));
+    const QByteArray native = QFile::encodeName(folder.path(longest));
+    ASSERT_EQ(::chmod(native.constData(), 0640), 0);
+    SaveThroughTemporaryFile(folder.path(longest), [](QIODevice& out) { out.write("second"); });
+    EXPECT_EQ(folder.read(longest), QByteArray("second"));
+    struct stat st {};
+    ASSERT_EQ(::stat(native.constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+
+    ASSERT_TRUE(QFile::link(folder.path(longest), folder.path(QStringLiteral("link.png"))));
+    SaveThroughTemporaryFile(folder.path(QStringLiteral("link.png")),
+                             [](QIODevice& out) { out.write("third"); });
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("link.png"))).isSymLink());
+    EXPECT_EQ(folder.read(longest), QByteArray("third"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
+              2);
 }
 
 TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {

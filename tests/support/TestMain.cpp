@@ -5,6 +5,7 @@
 
 #ifdef ORNALIS_UI_TEST
 #include "app/OrnalisApplication.h"
+#include "common/Shell.h"
 using TestApplication = OrnalisApplication;
 #else
 #include <QGuiApplication>
@@ -22,6 +23,11 @@ int main(int argc, char** argv) {
     QTemporaryDir config;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+#ifdef ORNALIS_UI_TEST
+    // No test reaches the machine's browser or mail client, whatever the machine has: links go to
+    // an opener that refuses them, as a desktop without one would, unless a test catches them.
+    TavoUnit::SetDesktopOpener([](const QUrl&) { return false; });
+#endif
     ::testing::InitGoogleTest(&argc, argv);
     TestApplication app(argc, argv);
     return RUN_ALL_TESTS();

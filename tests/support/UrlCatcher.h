@@ -1,25 +1,31 @@
 #pragma once
 
-#include <QDesktopServices>
+#include "common/Shell.h"
+
 #include <QList>
-#include <QObject>
 #include <QString>
 #include <QUrl>
 
-// Receives what the program hands to the desktop for one URL scheme, instead of the desktop.
-class UrlCatcher : public QObject {
-    Q_OBJECT
+// Receives what the program hands to the desktop for one URL scheme, instead of the desktop:
+// put in the desktop opener's place while it lives; links of other schemes go on to the opener
+// it replaced (the tests' own refuses everything, as a desktop without a browser would).
+class UrlCatcher {
 public:
     explicit UrlCatcher(const char* scheme) : scheme_(QString::fromLatin1(scheme)) {
-        QDesktopServices::setUrlHandler(scheme_, this, "open");
+        previous_ = TavoUnit::SetDesktopOpener([this](const QUrl& url) {
+            if (url.scheme() != scheme_)
+                return previous_(url);
+            opened.append(url);
+            return true;
+        });
     }
-    ~UrlCatcher() override { QDesktopServices::unsetUrlHandler(scheme_); }
+    ~UrlCatcher() { TavoUnit::SetDesktopOpener(previous_); }
+    UrlCatcher(const UrlCatcher&) = delete;
+    UrlCatcher& operator=(const UrlCatcher&) = delete;
 
     QList<QUrl> opened;
 
-public slots:
-    void open(const QUrl& url) { opened.append(url); }
-
 private:
     QString scheme_;
+    TavoUnit::tDesktopOpener previous_;
 };

@@ -50,6 +50,32 @@ TEST(ShortenPath, AFileNameAloneNeverShortens) {
     EXPECT_EQ(ShortenPath(QString(), font, 0), QString());
 }
 
+// A path of thousands of folders (one handed over by another program, say) is shortened with a
+// few measurements, not one of the whole path for every folder: the characters measured stay
+// within a small multiple of the path's length times its folders' logarithm.
+TEST(ShortenPath, AVeryDeepPathIsMeasuredAFewTimes) {
+    for (const int folders : {1, 2, 3, 7, 100, 30000}) {
+        SCOPED_TRACE(folders);
+        QString path;
+        for (int i = 0; i < folders; ++i)
+            path += QStringLiteral("/d%1").arg(i % 10);
+        path += QStringLiteral("/sea.jpg");
+        qint64 measuredCharacters = 0;
+        const auto widthOf = [&](const QString& text) {
+            measuredCharacters += text.size();
+            return int(text.size()) * 7; // a fixed-pitch face, 7 pixels a character
+        };
+        // Room for the root, the dots and the last five folders, as the old way found it.
+        const QString expected = folders > 5 ? QStringLiteral("/...") + path.right(5 * 3 + 8) : path;
+        const int room = int(expected.size()) * 7;
+        EXPECT_EQ(ShortenPath(path, widthOf, room), expected);
+        int logarithm = 1;
+        while ((1 << logarithm) < folders)
+            ++logarithm;
+        EXPECT_LE(measuredCharacters, qint64(path.size()) * (logarithm + 3));
+    }
+}
+
 TEST(AlignedTextLeft, LeftRightAndCentreRoundTowardZero) {
     const QFont font = statusFont();
     const QString text = QStringLiteral("Summer at the sea");

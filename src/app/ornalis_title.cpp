@@ -6,6 +6,7 @@
 #include "common/AppPaths.h"
 #include "common/NativeName.h"
 #include "common/SafeFile.h"
+#include "settings/SettingsTable.h"
 #include "settings/uData.h"
 
 #include <QDir>
@@ -74,9 +75,9 @@ int main(int argc, char** argv) {
     // where the file has no such key it takes a photograph's usual quality and zlib's usual
     // level rather than the window's first values (quality 10, no compression).
     tImageParams params = settings.ImageParams;
-    if (!file.HasKey("Image Params", "JPG_Quality"))
+    if (!file.HasKey(SettingsTable::kKeys[SettingsTable::rowJpegQuality]))
         params.JPG_Quality = kCommandLineJpegQuality;
-    if (!file.HasKey("Image Params", "PNG_Level"))
+    if (!file.HasKey(SettingsTable::kKeys[SettingsTable::rowPngLevel]))
         params.PNG_Level = kCommandLinePngLevel;
     if (job.quality)
         params.JPG_Quality = static_cast<std::uint8_t>(*job.quality);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "settings/uData.h"
+#include "settings/ProgramSettings.h"
 
 #include <QByteArray>
 
@@ -30,9 +30,14 @@ enum class tOutOfRange : std::uint8_t {
     Defaulted // the key's default
 };
 
+// The keys the program writes together: each setting change writes its group (the title's look
+// writes three), each group's keys in the table's order.
+enum class tGroup : std::uint8_t { Language, Show, Background, Font, Alignment, Border, ImageParams };
+
 struct tKey {
     const char* section;
     const char* name;
+    tGroup group;
     tKind kind;
     std::int32_t fallback; // the default (String keys: below)
     std::int32_t low, high;
@@ -42,8 +47,27 @@ struct tKey {
     void (*set)(uData::tProgramSettings&, std::int32_t);
 };
 
-// The table, in the order the file's sections list them.
-extern const std::array<tKey, 16> kKeys;
+// The table, in the order the file's sections list them; tRow names its rows.
+enum tRow : std::size_t {
+    rowLanguage,
+    rowShow,
+    rowAlignment,
+    rowBackground,
+    rowTextColor,
+    rowLocation,
+    rowFontName,
+    rowFontSize,
+    rowFontStyle,
+    rowBorderColor,
+    rowBorderSize,
+    rowOriginal,
+    rowGifColor,
+    rowJpegQuality,
+    rowPngLevel,
+    rowPngColor,
+    kRows
+};
+extern const std::array<tKey, kRows> kKeys;
 
 // The key by its section and name (as spelled in the table); null when there is none.
 const tKey* Find(const char* section, const char* name);

@@ -17,14 +17,13 @@ namespace uData {
 
 namespace {
 
-constexpr const char* kParameters = "Parameters";
-constexpr const char* kText = "Text";
-constexpr const char* kBorder = "Border";
-constexpr const char* kImageParams = "Image Params";
+using SettingsTable::kKeys;
+using enum SettingsTable::tGroup;
 
-void readSection(const IniDocument& ini, const char* section, tProgramSettings& settings) {
-    for (const SettingsTable::tKey& key : SettingsTable::kKeys)
-        if (std::strcmp(key.section, section) == 0)
+// The keys of the window's look and of the save parameters, which are read apart.
+void readKeys(const IniDocument& ini, bool imageParams, tProgramSettings& settings) {
+    for (const SettingsTable::tKey& key : kKeys)
+        if ((key.group == ImageParams) == imageParams)
             SettingsTable::Read(ini, key, settings);
 }
 
@@ -47,14 +46,13 @@ IniDocument tSettingsFile::read() const {
     return IniDocument(file.readAll());
 }
 
-void tSettingsFile::write(const tProgramSettings& settings, const char* section,
-                          std::initializer_list<const char*> keys) const {
+void tSettingsFile::write(const tProgramSettings& settings,
+                          std::initializer_list<SettingsTable::tGroup> groups) const {
     IniDocument ini = read();
-    for (const char* name : keys) {
-        const SettingsTable::tKey* key = SettingsTable::Find(section, name);
-        Q_ASSERT(key);
-        ini.setValue(section, name, SettingsTable::Text(*key, settings));
-    }
+    for (const SettingsTable::tGroup group : groups)
+        for (const SettingsTable::tKey& key : kKeys)
+            if (key.group == group)
+                ini.setValue(key.section, key.name, SettingsTable::Text(key, settings));
 
     const QFileInfo info(path_);
     // A file the user made read-only is refused like a locked one, not silently replaced; also
@@ -70,61 +68,60 @@ void tSettingsFile::write(const tProgramSettings& settings, const char* section,
 
 void tSettingsFile::LoadSettings(tProgramSettings& s, std::uint8_t codePageClass) const {
     const IniDocument ini = read();
-    readSection(ini, kParameters, s);
-    readSection(ini, kText, s);
-    readSection(ini, kBorder, s);
+    readKeys(ini, false, s);
     if (codePageClass != 1)
         s.Language = false;
 }
 
 bool tSettingsFile::LoadLanguageSetting(std::uint8_t codePageClass) const {
     tProgramSettings s;
-    SettingsTable::Read(read(), *SettingsTable::Find(kParameters, "Language"), s);
+    SettingsTable::Read(read(), kKeys[SettingsTable::rowLanguage], s);
     return codePageClass == 1 && s.Language;
 }
 
 void tSettingsFile::LoadImageParams(tProgramSettings& s) const {
     const IniDocument ini = read();
     // Saved before: JPG_Quality is there and an integer (its range aside).
-    const auto quality = ini.value(kImageParams, "JPG_Quality");
+    const SettingsTable::tKey& qualityKey = kKeys[SettingsTable::rowJpegQuality];
+    const auto quality = ini.value(qualityKey.section, qualityKey.name);
     s.ImageParamsSaved = quality && IniValues::parseInteger(*quality).value_or(-1) != -1;
-    readSection(ini, kImageParams, s);
+    readKeys(ini, true, s);
 }
 
-bool tSettingsFile::HasKey(const char* section, const char* key) const {
-    return read().value(section, key).has_value();
+bool tSettingsFile::HasKey(const SettingsTable::tKey& key) const {
+    return read().value(key.section, key.name).has_value();
 }
 
 void tSettingsFile::SaveLanguageSetting(const tProgramSettings& s) const {
-    write(s, kParameters, {"Language"});
+    write(s, {Language});
 }
 
 void tSettingsFile::SaveShowSetting(const tProgramSettings& s) const {
-    write(s, kParameters, {"Show"});
+    write(s, {Show});
 }
 
 void tSettingsFile::SaveBackgroundSetting(const tProgramSettings& s) const {
-    write(s, kText, {"Background"});
+    write(s, {Background});
 }
 
 void tSettingsFile::SaveFontSettings(const tProgramSettings& s) const {
-    write(s, kText, {"Color", "Name", "Size", "Style"});
+    write(s, {Font});
 }
 
 void tSettingsFile::SaveAlignmentSettings(const tProgramSettings& s) const {
-    write(s, kText, {"Alignment", "Location"});
+    write(s, {Alignment});
 }
 
 void tSettingsFile::SaveTitleSettings(const tProgramSettings& s) const {
-    write(s, kText, {"Background", "Color", "Name", "Size", "Style", "Alignment", "Location"});
+    write(s, {Background, Font, Alignment});
 }
 
 void tSettingsFile::SaveBorderSettings(const tProgramSettings& s) const {
-    write(s, kBorder, {"Color", "Size"});
+    write(s, {Border});
 }
 
 void tSettingsFile::SaveImageParams(tProgramSettings& s) const {
-    write(s, kImageParams, {"Original", "GIF_Color", "JPG_Quality", "PNG_Level", "PNG_Color"});
+    write(s, {ImageParams});
     s.ImageParamsSaved = true;
 }
 

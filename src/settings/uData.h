@@ -1,26 +1,21 @@
 #pragma once
 
-#include "settings/ImageParams.h"
-#include "settings/TitleSettings.h"
+#include "settings/ProgramSettings.h"
 
 #include <QString>
+
+#include <cstdint>
+#include <initializer_list>
 
 #include <stdexcept>
 
 class IniDocument;
+namespace SettingsTable {
+struct tKey;
+enum class tGroup : std::uint8_t;
+} // namespace SettingsTable
 
 namespace uData {
-
-// Everything the settings file remembers.
-struct tProgramSettings {
-    bool Language = false; // false English, true Russian
-    bool Show = true;      // show the warning dialogs
-    tTitleSettings Title;
-    tImageParams ImageParams;
-    bool ImageParamsSaved = false; // [Image Params] has been written at least once
-
-    friend bool operator==(const tProgramSettings&, const tProgramSettings&) = default;
-};
 
 // A write the system refused. Its text names the file: "Unable to write to <path>".
 class SettingsWriteError : public std::runtime_error {
@@ -42,8 +37,8 @@ public:
     // (codePageClass 1); the file itself is not corrected.
     void LoadSettings(tProgramSettings& settings, std::uint8_t codePageClass) const;
     void LoadImageParams(tProgramSettings& settings) const;
-    // Whether the file has this key in this section, whatever its value.
-    bool HasKey(const char* section, const char* key) const;
+    // Whether the file has this key, whatever its value.
+    bool HasKey(const SettingsTable::tKey& key) const;
     // The Language key alone, by the same rule: the splash window asks before anything else is
     // read, and a second copy reads nothing more.
     bool LoadLanguageSetting(std::uint8_t codePageClass) const;
@@ -59,15 +54,11 @@ public:
 
 private:
     IniDocument read() const;
-    // The keys of one section, in this order, with the values of the settings.
-    void write(const tProgramSettings& settings, const char* section,
-               std::initializer_list<const char*> keys) const;
+    // The keys of these groups, group by group, with the values of the settings.
+    void write(const tProgramSettings& settings, std::initializer_list<SettingsTable::tGroup> groups) const;
 
     QString path_;
     bool existedAtStart_;
 };
-
-// The title look that "Set default parameters" brings back and a first start uses.
-inline const tTitleSettings DefaultTitleSettings{};
 
 } // namespace uData

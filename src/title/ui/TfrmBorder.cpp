@@ -456,12 +456,13 @@ void TfrmBorder::FormCreate(QDate startDate) {
     btnClose_E_->setText(Lang(TavoLanguage::txtClose));
     SetHint(btnClose_E_, Lang(TavoLanguage::txtCloseHint));
 
-    for (int size = 0; size <= uBorder::kMaxBorderSize; ++size)
+    // The width list offers every width the settings file holds.
+    for (int size = kMinBorderSize; size <= kMaxBorderSize; ++size)
         cmbSize_->addItem(QString::number(size));
     // A hand-edited settings file may hold any width. The list shows the nearest one it offers,
     // so that Set stores a width the list can show again, and the sample agrees with the
     // preview, which draws a negative width as no border.
-    cmbSize_->setCurrentIndex(std::clamp(settings_.Title.BorderSize, 0, uBorder::kMaxBorderSize));
+    cmbSize_->setCurrentIndex(std::clamp(settings_.Title.BorderSize, kMinBorderSize, kMaxBorderSize));
 
     cmbColor_->setEnabled(cmbSize_->currentIndex() > 0);
     cmbColor_->addItem(Lang(TavoLanguage::ColorMenuTexts[0]), TavoUnit::ColorToItemObject(kCustomMarker));

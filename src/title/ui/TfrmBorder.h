@@ -1,7 +1,7 @@
 #pragma once
 
-#include "settings/uData.h"
 #include "settings/TitleSettings.h"
+#include "settings/uData.h"
 
 #include "controls/TavoFramelessDialog.h"
 #include <QDate>
@@ -23,9 +23,6 @@ namespace uBorder {
 // The seasonal picture for a month: "spring" March to May, "summer" June to August, "autumn"
 // September to November, "winter" for December to February and for anything that is no month.
 const char* SeasonOfMonth(int month);
-
-// The highest border width the width list offers.
-inline constexpr int kMaxBorderSize = 127;
 
 } // namespace uBorder
 

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The floors of the source tree, lowest first: a file may include headers of its own floor and
 # of the floors below it, never of one above. The widgets of title/ and picture/ (their ui/
-# folders) stand on controls/. Usage: include_floors.sh SRC_DIR
+# folders) stand on controls/. Nor may two files include each other, directly or through their
+# headers: a file X.cpp and its X.h count as one, and no such pair may include the other pair.
+# Usage: include_floors.sh SRC_DIR
 set -euo pipefail
 src=${1:?usage: include_floors.sh SRC_DIR}
 
@@ -20,6 +22,8 @@ floor_of() { # folder (relative to src) -> floor number, empty when unknown
 }
 
 status=0
+edges=$(mktemp)
+trap 'rm -f "$edges"' EXIT
 while IFS= read -r -d '' file; do
     relative=${file#"$src"/}
     own=$(floor_of "$(dirname "$relative")")
@@ -28,10 +32,19 @@ while IFS= read -r -d '' file; do
         target=$(dirname "$included")
         other=$(floor_of "$target")
         [ -n "$other" ] || continue # not one of ours
+        unit=${relative%.*} included_unit=${included%.*}
+        [ "$unit" = "$included_unit" ] || printf '%s %s\n' "$unit" "$included_unit" >>"$edges"
         if [ "$other" -gt "$own" ]; then
             echo "$relative includes $included: up from floor $own to $other"
             status=1
         fi
     done < <(sed -n 's/^[[:space:]]*#[[:space:]]*include[[:space:]]*"\([^"]*\)".*/\1/p' "$file")
 done < <(find "$src" -type f \( -name '*.h' -o -name '*.cpp' \) -print0)
+# A pair of units each including the other.
+while read -r a b; do
+    if [[ "$a" < "$b" ]] && grep -qxF "$b $a" "$edges"; then
+        echo "$a and $b include each other"
+        status=1
+    fi
+done < <(sort -u "$edges")
 exit $status

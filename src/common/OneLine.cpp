@@ -36,4 +36,11 @@ QString OneLine(const QString& text) {
     return out;
 }
 
+QString DisplayLines(const QString& text) {
+    QString lines = text;
+    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return lines;
+}
+
 } // namespace TavoUnit

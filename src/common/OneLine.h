@@ -11,4 +11,7 @@ namespace TavoUnit {
 // no UTF-8 as \xHH (see NativeName.h).
 QString OneLine(const QString& text);
 
+// A message's lines as Qt draws them: "\r\n", "\r" and "\n" all become "\n".
+QString DisplayLines(const QString& text);
+
 } // namespace TavoUnit

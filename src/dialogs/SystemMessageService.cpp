@@ -1,6 +1,7 @@
 #include "dialogs/SystemMessageService.h"
 
 #include "common/ErrorBox.h"
+#include "common/OneLine.h"
 #include "common/TavoType.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
@@ -10,13 +11,6 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
-
-QString DisplayLines(const QString& text) {
-    QString lines = text;
-    lines.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    lines.replace(QLatin1Char('\r'), QLatin1Char('\n'));
-    return lines;
-}
 
 bool SystemMessageService::ShowMsgBox(const QString& text, tMsgKind kind) {
     return TavoMessages::ShowMsgBox(text, kind);
@@ -37,7 +31,8 @@ void SystemMessageService::ShowSystemBox(Icon icon, const QString& caption, cons
     const QMessageBox::Icon shown = icon == Icon::Error     ? QMessageBox::Critical
                                     : icon == Icon::Warning ? QMessageBox::Warning
                                                             : QMessageBox::Information;
-    QMessageBox box(shown, caption, DisplayLines(text), QMessageBox::Ok, QApplication::activeWindow());
+    QMessageBox box(shown, caption, TavoUnit::DisplayLines(text), QMessageBox::Ok,
+                    QApplication::activeWindow());
     // An error can come while the splash, which stays on top, is still up: the box goes over it,
     // its button reachable.
     box.setWindowFlag(Qt::WindowStaysOnTopHint);

@@ -26,6 +26,3 @@ private:
     uData::tProgramSettings* settings_ = nullptr;
     const uData::tSettingsFile* file_ = nullptr;
 };
-
-// "\r\n", "\r" and "\n" all become "\n", the line break Qt draws.
-QString DisplayLines(const QString& text);

@@ -1,12 +1,12 @@
 #include "dialogs/TfrmTavoMsg.h"
 
+#include "common/OneLine.h"
 #include "common/Sound.h"
 #include "common/TavoType.h"
 #include "common/WindowPlacement.h"
 #include "controls/TavoCaptionBar.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
-#include "dialogs/SystemMessageService.h"
 #include "settings/TavoLanguage.h"
 #include "settings/TavoMessagesTexts.h"
 #include "title/TitleLayout.h"
@@ -146,7 +146,7 @@ void TfrmTavoMsg::initGui() {
 
 void TfrmTavoMsg::applyKind(tMsgKind look, bool) {
     const int kind = int(look);
-    lblTitle_->setText(expandTabs(DisplayLines(text_)));
+    lblTitle_->setText(expandTabs(TavoUnit::DisplayLines(text_)));
     if (kind < 0 || kind > 7) {
         btnOk_->setText(TavoLanguage::txtYes.text(0));
         btnClose_->setText(TavoLanguage::txtCancel.text(0));

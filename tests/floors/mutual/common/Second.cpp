@@ -1,0 +1,2 @@
+#include "common/Second.h"
+#include "common/First.h"

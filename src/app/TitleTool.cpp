@@ -33,7 +33,6 @@
 #include <cstring>
 #include <functional>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include <sys/stat.h>
@@ -397,37 +396,37 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
         }
     };
     const int wanted = std::clamp<qsizetype>(job.jobs.value_or(OnlineProcessors()), 1, count);
-    tWorkerGroup workers;
-    try {
-        for (int w = 0; w < wanted; ++w)
-            workers.start(work);
-    } catch (const std::system_error&) {
-        // Fewer threads than asked for do the same work; none at all, this one does it.
-        if (workers.size() == 0)
-            work();
-    }
 
     QElapsedTimer clock;
     clock.start();
     int failed = 0;
-    std::unique_lock lock(mutex);
-    for (qsizetype i = 0; i < count; ++i) {
-        changed.wait(lock, [&] {
-            if (progress) {
-                std::fprintf(
-                    err, "\r\033[K%s",
-                    ProgressLine(doneCount, count, double(clock.elapsed()) / 1000).toLocal8Bit().constData());
-                std::fflush(err);
-            }
-            return finished[std::size_t(i)] != 0;
-        });
-        const tFileOutcome& outcome = outcomes[std::size_t(i)];
-        for (const QString& text : outcome.lines)
-            line(text);
-        failed += outcome.failed ? 1 : 0;
-    }
-    lock.unlock();
-    workers.joinAll(); // every input is done: the threads have ended or are about to
+    const auto report = [&] {
+        std::unique_lock lock(mutex);
+        for (qsizetype i = 0; i < count; ++i) {
+            changed.wait(lock, [&] {
+                if (progress) {
+                    std::fprintf(err, "\r\033[K%s",
+                                 ProgressLine(doneCount, count, double(clock.elapsed()) / 1000)
+                                     .toLocal8Bit()
+                                     .constData());
+                    std::fflush(err);
+                }
+                return finished[std::size_t(i)] != 0;
+            });
+            const tFileOutcome& outcome = outcomes[std::size_t(i)];
+            for (const QString& text : outcome.lines)
+                line(text);
+            failed += outcome.failed ? 1 : 0;
+        }
+    };
+    // The workers title the files while this thread reports them; the files of a worker that
+    // could not start are titled here first.
+    ForEachPart(wanted + 1, [&](int part) {
+        if (part == 0)
+            report();
+        else
+            work();
+    });
 
     if (progress)
         std::fputs("\r\033[K", err);

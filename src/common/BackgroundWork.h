@@ -21,7 +21,10 @@ struct tBackgroundWork {
     static inline std::function<void()> workerHook;
 };
 
-template <class Work> void RunWhileEventsTurn(Work&& work) {
+// flags: what the loop turns for meanwhile (all events, or, for a wait the user should not act
+// in, all but the user's input).
+template <class Work>
+void RunWhileEventsTurn(Work&& work, QEventLoop::ProcessEventsFlags flags = QEventLoop::AllEvents) {
     QEventLoop loop; // before the worker: the worker is joined before the loop goes
     const auto body = [&loop, &work] {
         // The loop is told on every way out, a throw's included.
@@ -44,6 +47,6 @@ template <class Work> void RunWhileEventsTurn(Work&& work) {
     // The loop also ends when the application is told to quit; the join then waits for the work.
     // A box opened meanwhile (a refusal) runs a loop of its own above this one: the operation
     // ends once the box is closed.
-    loop.exec();
+    loop.exec(flags);
     worker->join();
 }

@@ -1,5 +1,7 @@
 #include "dialogs/TfrmAbout.h"
 
+#include "common/BackgroundWork.h"
+
 #include "common/MessageService.h"
 #include "common/Pause.h"
 #include "common/Shell.h"
@@ -102,18 +104,7 @@ namespace {
 // already on the screen keep painting, while the user's input waits until the About window is up.
 double measureClock() {
     double mhz = 0;
-    QEventLoop loop;
-    {
-        tWorkerThread worker([&] {
-            struct tQuit {
-                QEventLoop& loop;
-                ~tQuit() { QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection); }
-            } quit{loop};
-            mhz = TavoUnit::CpuSpeedMHz();
-        });
-        loop.exec(QEventLoop::ExcludeUserInputEvents);
-        worker.join();
-    }
+    RunWhileEventsTurn([&mhz] { mhz = TavoUnit::CpuSpeedMHz(); }, QEventLoop::ExcludeUserInputEvents);
     return mhz;
 }
 

@@ -384,9 +384,7 @@ public:
                 count.push_back(n);
             }
         };
-        tWorkerThread half([&fill] { fill(1, kFineCells / 2, kFineCells); });
-        fill(0, 0, kFineCells / 2);
-        half.join();
+        ForEachPart(2, [&fill](int half) { fill(half, half * kFineCells / 2, (half + 1) * kFineCells / 2); });
         // Each candidate with its colour beside its index: one load a candidate in the search.
         candidates_.reserve(lists[0].size() + lists[1].size());
         for (const std::vector<std::uint8_t>& list : lists)
@@ -484,11 +482,12 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate) {
     // The two histograms on the two cores.
     auto moments = std::make_unique<WuMoments>();
     auto fine = std::make_unique<FineHistogram>();
-    {
-        tWorkerThread worker([&] { fine->collect(rgb, gate); });
-        moments->collect(rgb, gate);
-        worker.join();
-    }
+    ForEachPart(2, [&](int which) {
+        if (which == 1)
+            fine->collect(rgb, gate);
+        else
+            moments->collect(rgb, gate);
+    });
     WuCuts cuts(*moments);
     out.palette = cuts.palette(256);
     moments.reset();
@@ -498,9 +497,12 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate) {
     // Each half of the picture is diffused on its own core into its own rows.
     const NearestColor nearestOf(out.palette);
     uchar* lowerHalf = memory + qsizetype(middle) * stride;
-    tWorkerThread worker([&] { diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf); });
-    diffuse(rgb, 0, middle, out.palette, nearestOf, memory);
-    worker.join();
+    ForEachPart(2, [&](int half) {
+        if (half == 1)
+            diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf);
+        else
+            diffuse(rgb, 0, middle, out.palette, nearestOf, memory);
+    });
     rowsAt(memory, 0, middle);
     rowsAt(lowerHalf, middle, height);
     out.storage = std::move(rgb);

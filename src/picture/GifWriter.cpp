@@ -215,18 +215,11 @@ void WriteGifImageData(QIODevice& out, const std::vector<const std::uint8_t*>& r
     const std::size_t count =
         std::clamp<std::size_t>(std::size_t(std::max(pieces, 1)), 1, std::max<std::size_t>(height, 1));
     std::vector<Piece> parts(count);
-    {
-        // Each part on its own thread, the first on this one; a worker's failure comes back
-        // through its join.
-        const auto encode = [&](std::size_t i) {
-            encodePiece(rows, height * i / count, height * (i + 1) / count, width, minCodeSize, parts[i]);
-        };
-        tWorkerGroup workers; // joined before encode goes
-        for (std::size_t i = 1; i < count; ++i)
-            workers.start([&encode, i] { encode(i); });
-        encode(0);
-        workers.joinAll();
-    }
+    // Each part on its own thread, the first on this one.
+    ForEachPart(int(count), [&](int part) {
+        const std::size_t i = std::size_t(part);
+        encodePiece(rows, height * i / count, height * (i + 1) / count, width, minCodeSize, parts[i]);
+    });
     // Clear, the first part; Clear at the width the part ended with, the next part (whose codes
     // start at the first width again); ... ; End at the last part's width. Each part goes out
     // as soon as it is joined.

@@ -248,6 +248,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
     std::atomic<std::size_t> next{0};
     std::size_t writtenCount = 0;
     bool abandoned = false;
+    bool alone = false; // no worker could start: this thread compresses ahead of its writing
     const std::size_t ahead = maxAhead();
     std::size_t firstNotCopied = 0; // the rows from its row above down are still needed
     const auto copied = [&](std::size_t i) {
@@ -263,7 +264,7 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
         for (std::size_t i; (i = next++) < slices.size();) {
             {
                 std::unique_lock lock(mutex);
-                written.wait(lock, [&] { return abandoned || i < writtenCount + ahead; });
+                written.wait(lock, [&] { return abandoned || alone || i < writtenCount + ahead; });
                 if (abandoned)
                     return;
             }
@@ -296,9 +297,13 @@ void WriteRgbPng(tRowFeed& feed, int level, QIODevice& out, const tPictureMetada
         const unsigned cores = unsigned(PictureWorkers());
         for (unsigned i = 0; i < cores && i < slices.size(); ++i)
             workers.start(work);
-    } catch (const std::system_error& e) {
-        throw PictureWriteError(
-            QStringLiteral("PNG: no thread to compress on: %1").arg(QString::fromLocal8Bit(e.what())));
+    } catch (const std::system_error&) {
+        // Fewer threads than asked for do the same work; with none at all this thread
+        // compresses every slice first and writes them after.
+        if (workers.size() == 0) {
+            alone = true;
+            work();
+        }
     }
 
     // Here the slices go out as they finish, in order, each as one IDAT chunk; the zlib header

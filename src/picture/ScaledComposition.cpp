@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <system_error>
 
 namespace TavoUnitGraphics {
 
@@ -70,20 +69,7 @@ bool tScaledComposition::build(const tTitleComposition& composition, const QImag
         const auto bandStart = [&](int i) {
             return int(std::int64_t(size.height()) * i / workers);
         };
-        {
-            tWorkerGroup group;
-            std::vector<int> here{0}; // the bands this thread does: its own, and any no thread took
-            for (int i = 1; i < workers; ++i) {
-                try {
-                    group.start([&, i] { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
-                } catch (const std::system_error&) {
-                    here.push_back(i);
-                }
-            }
-            for (const int i : here)
-                scaleRows(composition, picture, bandStart(i), bandStart(i + 1));
-            group.joinAll();
-        }
+        ForEachPart(workers, [&](int i) { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
         return true;
     } catch (...) { // no memory for a row, no thread: no scaled view
         clear();

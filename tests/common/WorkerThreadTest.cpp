@@ -2,11 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
+#include <vector>
 
 TEST(WorkerThread, WhatTheBodyThrowsReachesTheJoiningThreadInsteadOfEndingTheProcess) {
     tWorkerThread worker([] { throw std::bad_alloc(); });
@@ -78,4 +81,43 @@ TEST(WorkerGroup, JoinAllEndsEveryThreadAndThrowsTheFirstError) {
     EXPECT_THROW(group.joinAll(), std::runtime_error);
     EXPECT_EQ(done.load(), 3);
     EXPECT_EQ(group.size(), 0u);
+}
+
+// Every part is done once, whether its thread started or not: a part no thread took is done on
+// this thread before part 0, which may wait for the others; the first error comes back after all
+// have ended.
+TEST(ForEachPart, EveryPartRunsOnceAndThePartsNoThreadTookComeBeforePartZero) {
+    for (const int failing : {0, 1, 3, 100}) {
+        SCOPED_TRACE(failing);
+        std::mutex mutex;
+        std::vector<int> order;
+        tWorkerThread::startHook = [&, starts = 0]() mutable {
+            if (++starts <= failing)
+                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        };
+        const std::thread::id self = std::this_thread::get_id();
+        std::atomic<int> here{0};
+        ForEachPart(6, [&](int part) {
+            here += std::this_thread::get_id() == self;
+            const std::lock_guard lock(mutex);
+            order.push_back(part);
+        });
+        tWorkerThread::startHook = nullptr;
+        std::vector<int> sorted = order;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
+        EXPECT_EQ(here.load(), 1 + std::min(failing, 5));
+        if (failing >= 5) {
+            EXPECT_EQ(order.back(), 0); // all here: part 0 last
+        }
+    }
+    std::atomic<int> ran{0};
+    EXPECT_THROW(ForEachPart(4,
+                             [&](int part) {
+                                 ++ran;
+                                 if (part == 2)
+                                     throw std::runtime_error("part 2");
+                             }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 4);
 }

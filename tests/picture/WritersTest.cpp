@@ -396,28 +396,29 @@ TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {
               QStringList{QStringLiteral("keep.png")});
 }
 
-TEST(SaveFile, AWorkerThreadThatCannotStartIsAWriteErrorAndTheOldFileStays) {
-    // The last of the threads a writer starts fails to start, as when the process is at its
-    // limit of threads; those already running must be let go and joined, not left to end the
-    // program.
+TEST(SaveFile, WorkerThreadsThatCannotStartLeaveTheWorkToThisThreadAndTheSameFile) {
+    // The threads a writer starts fail to start, as when the process is at its limit of threads:
+    // the first one, or every one. The work is done on this thread instead, into the same file.
     TempFolder folder;
+    const QImage photo = TestPictures::Photo(600, 2000);
     for (std::uint8_t type : {stPng, stGif}) {
-        const QString target =
-            folder.write(QStringLiteral("keep") + QLatin1String(SaveExtensions[type]), "old");
-        int starts = 0;
-        const int failAt = type == stPng ? PictureWorkers() : 1; // GIF: the quantizer's helper
-        tWorkerThread::startHook = [&] {
-            if (++starts == failAt)
-                throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
-        };
-        EXPECT_THROW(TestPictures::SaveAs(TestPictures::Photo(600, 2000), type, tImageParams{}, target),
-                     PictureWriteError)
-            << int(type);
-        tWorkerThread::startHook = nullptr;
-        EXPECT_EQ(folder.read(QFileInfo(target).fileName()), QByteArray("old")) << int(type);
+        const QString expected = folder.path(QStringLiteral("threads") + QLatin1String(SaveExtensions[type]));
+        TestPictures::SaveAs(photo, type, tImageParams{}, expected);
+        for (const bool everyStart : {false, true}) {
+            SCOPED_TRACE(std::to_string(int(type)) +
+                         (everyStart ? ", every start fails" : ", the first fails"));
+            const QString target = folder.path(QStringLiteral("alone") + QLatin1String(SaveExtensions[type]));
+            int starts = 0;
+            tWorkerThread::startHook = [&] {
+                if (++starts == 1 || everyStart)
+                    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+            };
+            EXPECT_NO_THROW(TestPictures::SaveAs(photo, type, tImageParams{}, target));
+            tWorkerThread::startHook = nullptr;
+            EXPECT_GT(starts, 0); // the writer did ask for threads
+            EXPECT_EQ(folder.read(QFileInfo(target).fileName()), folder.read(QFileInfo(expected).fileName()));
+        }
     }
-    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("keep.gif"), QStringLiteral("keep.png")}));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 #include "app/BorderCommand.h"
 
 #include "app/CommandHost.h"
+#include "app/ExceptClass.h"
 #include "app/ProgramContext.h"
-#include "app/tExceptClass.h"
 #include "picture/TitleDocument.h"
 
 tBorderCommand::tBorderCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,

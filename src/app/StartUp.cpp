@@ -2,6 +2,7 @@
 
 #include "common/SafeFile.h"
 
+#include "app/ExceptClass.h"
 #include "app/HandedFiles.h"
 #include "app/OpenRequests.h"
 #include "app/OrnalisApplication.h"
@@ -9,8 +10,7 @@
 #include "app/ProgramContext.h"
 #include "app/SingleInstance.h"
 #include "app/TerminationSignal.h"
-#include "app/tExceptClass.h"
-#include "app/uOrnalis.h"
+#include "app/TfrmOrnalis.h"
 #include "common/AppPaths.h"
 #include "common/CodePage.h"
 #include "common/ErrorBox.h"

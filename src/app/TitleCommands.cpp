@@ -1,9 +1,9 @@
 #include "app/TitleCommands.h"
 
 #include "app/CommandHost.h"
+#include "app/ExceptClass.h"
 #include "app/MainMenus.h"
 #include "app/ProgramContext.h"
-#include "app/tExceptClass.h"
 #include "common/ErrorLogService.h"
 #include "controls/MenuImages.h"
 #include "controls/WindowHelpers.h"

@@ -3,7 +3,7 @@
 #include "app/BorderCommand.h"
 #include "app/CommandHost.h"
 #include "app/ProgramContext.h"
-#include "app/tExceptClass.h"
+#include "app/ExceptClass.h"
 #include "picture/TitleDocument.h"
 #include "title/TitleChoosers.h"
 

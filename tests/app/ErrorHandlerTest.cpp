@@ -1,5 +1,5 @@
 #include "app/OrnalisApplication.h"
-#include "app/tExceptClass.h"
+#include "app/ExceptClass.h"
 
 #include "support/RecordingMessages.h"
 #include "support/TempFolder.h"

@@ -1,4 +1,4 @@
-#include "app/tExceptClass.h"
+#include "app/ExceptClass.h"
 #include "common/TavoType.h"
 
 #include "support/RecordingMessages.h"

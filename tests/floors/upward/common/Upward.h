@@ -1,4 +1,4 @@
 #pragma once
 
 // A header of the lowest floor that reaches for the main window.
-#include "app/uOrnalis.h"
+#include "app/TfrmOrnalis.h"

@@ -1,4 +1,4 @@
-#include "app/tExceptClass.h"
+#include "app/ExceptClass.h"
 
 #include "common/ErrorBox.h"
 #include "common/MessageService.h"

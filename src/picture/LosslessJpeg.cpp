@@ -43,6 +43,14 @@ constexpr qint64 kCoefficientBytesPerFileByte = 64;
 // Below this many MCU rows, counting the symbols on a second thread costs more than it saves.
 constexpr int kRowsWorthAThread = 32;
 
+// A coefficient that a baseline file of 8-bit samples cannot hold is a damaged file's: encoded
+// again, it would come out as another block (or as data the decoder calls corrupt).
+[[noreturn]] void refuseOutOfRange() {
+    throw LosslessRefusal(
+        QStringLiteral("a coefficient of the picture is out of the range a baseline file holds "
+                       "(a damaged file?)"));
+}
+
 int roundUp(qint64 value, int step) {
     return int((value + step - 1) / step * step);
 }
@@ -735,6 +743,21 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
                 {grid.width, grid.height, {{&partRows[std::size_t(i)], 0, 0, grid.width, grid.height, 1}}});
         }
         tCanvasRows rows(blocks);
+        // Its blocks are encoded again with the standard tables: checked as the copied ones are,
+        // in the order that little file codes them.
+        std::vector<tCountedComponent> scanned;
+        for (int i = 0; i < s.picture.num_components; ++i) {
+            const jpeg_component_info& c = s.picture.comp_info[i];
+            scanned.push_back({c.h_samp_factor, c.v_samp_factor,
+                               ceilDiv(qint64(part.width()) * c.h_samp_factor, qint64(DCTSIZE) * s.maxH),
+                               ceilDiv(qint64(part.height()) * c.v_samp_factor, qint64(DCTSIZE) * s.maxV), 0,
+                               0});
+        }
+        if (CountScan(scanned, ceilDiv(part.width(), qint64(DCTSIZE) * s.maxH), 0,
+                      ceilDiv(part.height(), qint64(DCTSIZE) * s.maxV),
+                      [&rows](int c, int first, int count) { return rows.rows(c, first, count); })
+                .outOfRange)
+            refuseOutOfRange();
         std::vector<tCanvasArray> arrays;
         for (int i = 0; i < s.picture.num_components; ++i)
             arrays.push_back({&rows, i});
@@ -837,8 +860,7 @@ void tLosslessJpeg::write(const tTitleComposition& composition, QIODevice& out,
 
     tHuffmanCounts counts = countSymbols(blocks, writer);
     if (counts.outOfRange)
-        throw LosslessRefusal(QStringLiteral("a coefficient of the picture is out of the range a baseline "
-                                             "file holds (a damaged file?)"));
+        refuseOutOfRange();
     if (!writer.setTables(counts))
         fail();
     tCanvasRows rows(blocks);

@@ -119,6 +119,37 @@ tCoefficients coefficientsOf(const QByteArray& jpeg) {
     return out;
 }
 
+// The file with one coefficient changed (block (row, column) of the component, at natural index
+// k), written again as a progressive file: its scans' point transforms let it hold values that a
+// baseline file cannot.
+QByteArray withCoefficient(const QByteArray& jpeg, int component, int row, int column, int k, JCOEF value) {
+    jpeg_decompress_struct in;
+    jpeg_error_mgr inErr;
+    startReading(in, inErr, jpeg);
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&in);
+    JBLOCKARRAY blocks = (*in.mem->access_virt_barray)(reinterpret_cast<j_common_ptr>(&in), arrays[component],
+                                                       JDIMENSION(row), 1, TRUE);
+    blocks[0][column][k] = value;
+    jpeg_compress_struct out;
+    jpeg_error_mgr outErr;
+    out.err = jpeg_std_error(&outErr);
+    jpeg_create_compress(&out);
+    unsigned char* bytes = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &bytes, &size);
+    jpeg_copy_critical_parameters(&in, &out);
+    jpeg_simple_progression(&out);
+    jpeg_write_coefficients(&out, arrays);
+    jpeg_finish_compress(&out);
+    jpeg_destroy_compress(&out);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    const QByteArray written(reinterpret_cast<const char*>(bytes), qsizetype(size));
+    std::free(bytes);
+    return written;
+}
+
 // The file with an EXIF block saying it is shown with the orientation, spliced in after its
 // start of image.
 QByteArray turned(const QByteArray& jpeg, int orientation) {
@@ -524,6 +555,76 @@ TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     ASSERT_GT(table, 0);
     zero[table + 5 + 10] = '\0';
     EXPECT_THROW(tLosslessJpeg{zero}, LosslessRefusal);
+}
+
+// A partial column of MCUs is encoded again from its blocks: a coefficient there that a baseline
+// file cannot hold is the input's fault and refused as the copied blocks' are, before anything
+// is written (encoded, it came out as another block, or as data the decoder calls corrupt).
+TEST(LosslessJpegRefusals, ACoefficientNoBaselineFileHoldsInAPartialMcuIsRefusedAsTheInputs) {
+    TempFolder folder;
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nName=Liberation Sans\nSize=12\n");
+    // 100 x 60 sampled 2 x 2: the last column of MCUs holds 4 pixels, the last row 12; luma
+    // block column 12 is in the partial column, row 0 above the partial row.
+    const QByteArray plain = cjpeg(QSize(100, 60), {QStringLiteral("-sample"), QStringLiteral("2x2")});
+    const tCoefficients original = coefficientsOf(plain);
+    const auto& luma = original.components[0];
+    ASSERT_EQ(luma[0].size(), 13u);
+    const struct {
+        const char* what;
+        int k;
+        JCOEF value;
+        bool refused;
+    } cases[] = {
+        {"as cjpeg wrote it", 1, luma[0][12][1], false}, {"an AC coefficient of 1023", 1, 1023, false},
+        {"an AC coefficient of 2048", 1, 2048, true},    {"an AC coefficient of -1024", 8, -1024, true},
+        {"an AC coefficient of 1024", 63, 1024, true},   {"a DC coefficient of 3000", 0, 3000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QByteArray file = withCoefficient(plain, 0, 0, 12, c.k, c.value);
+        ASSERT_EQ(coefficientsOf(file).components[0][0][12][std::size_t(c.k)], c.value);
+        const tLosslessJpeg jpeg(file);
+        const tTitleSettings settings = look(1);
+        const QFont font = TitleFont(settings);
+        const tTitleLayout layout =
+            *LosslessLayout(LayoutTitle(jpeg.size(), settings, font, QStringLiteral("Sea")), jpeg.mcu());
+        QBuffer out;
+        out.open(QIODevice::WriteOnly);
+        const tTitleComposition composition = ComposeTitle(layout, settings, font, QStringLiteral("Sea"));
+        if (!c.refused) {
+            jpeg.write(composition, out, {});
+            EXPECT_GE(psnr(blockwiseDecoded(out.data()).copy(layout.picture), blockwiseDecoded(file)), 40.0);
+            continue;
+        }
+        try {
+            jpeg.write(composition, out, {});
+            ADD_FAILURE() << "written";
+        } catch (const LosslessRefusal& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
+                QStringLiteral("a coefficient of the picture is out of the range a baseline file holds")))
+                << e.what();
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not refused as the input's: " << e.what();
+        }
+        EXPECT_TRUE(out.data().isEmpty()) << out.data().size() << " bytes written";
+    }
+
+    // The command line says it of the input and leaves no file.
+    folder.write(QStringLiteral("edge.jpg"), withCoefficient(plain, 0, 0, 12, 1, 2048));
+    QProcess tool;
+    tool.setWorkingDirectory(folder.path());
+    tool.start(QStringLiteral(ORNALIS_TITLE_EXECUTABLE),
+               {QStringLiteral("--settings"), QStringLiteral("ornalis.ini"), QStringLiteral("--lossless"),
+                QStringLiteral("-t"), QStringLiteral("Sea"), QStringLiteral("-o"), QStringLiteral("out.jpg"),
+                QStringLiteral("edge.jpg")});
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    const QString err = QString::fromLocal8Bit(tool.readAllStandardError());
+    EXPECT_EQ(tool.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ornalis-title: edge.jpg: Cannot title without decoding: a "
+                                            "coefficient of the picture is out of the range a baseline file "
+                                            "holds")))
+        << err.toStdString();
+    EXPECT_FALSE(QFile::exists(folder.path(QStringLiteral("out.jpg"))));
 }
 
 // Every input that ever crashed the way without decoding (its fuzzer's findings): titled or

@@ -4,6 +4,7 @@
 #include "picture/Codecs.h"
 #include "picture/ColorProfile.h"
 #include "picture/JpegLibrary.h"
+#include "picture/KeptMarkers.h"
 #include "picture/Orientation.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
@@ -20,32 +21,6 @@
 #include <jpeglib.h>
 
 namespace TavoUnitGraphics::JpegLibrary {
-
-// The EXIF and XMP of the APP1 markers, and the IPTC datasets among the Photoshop resources of
-// the APP13 markers (which a long block spans, one after another).
-void KeepMetadata(const jpeg_saved_marker_ptr markers, tPictureMetadata& metadata) {
-    static constexpr char kExif[] = "Exif\0";                      // and the second NUL of the literal
-    static constexpr char kXmp[] = "http://ns.adobe.com/xap/1.0/"; // and its NUL
-    const QByteArrayView photoshop(PhotoMetadata::kPhotoshopSignature,
-                                   sizeof PhotoMetadata::kPhotoshopSignature);
-    QByteArray resources;
-    for (jpeg_saved_marker_ptr m = markers; m; m = m->next) {
-        const QByteArrayView data(reinterpret_cast<const char*>(m->data), qsizetype(m->data_length));
-        // A long IPTC block spans a few markers; a file of thousands of them is not kept whole.
-        constexpr qsizetype kResourcesKept = 1 << 20;
-        if (m->marker == JPEG_APP0 + 13 && data.startsWith(photoshop) &&
-            resources.size() + data.size() <= kResourcesKept)
-            resources += data.sliced(photoshop.size());
-        if (m->marker != JPEG_APP0 + 1)
-            continue;
-        if (metadata.exif.isEmpty() && data.startsWith(QByteArrayView(kExif, sizeof kExif)))
-            metadata.exif = data.sliced(sizeof kExif).toByteArray();
-        else if (metadata.xmp.isEmpty() && data.startsWith(QByteArrayView(kXmp, sizeof kXmp)))
-            metadata.xmp = data.sliced(sizeof kXmp).toByteArray();
-    }
-    if (!resources.isEmpty())
-        metadata.iptc = PhotoMetadata::IptcFromPhotoshop(resources);
-}
 
 std::vector<tMarker> MetadataMarkers(const tPictureMetadata& keep) {
     constexpr qsizetype kMarkerRoom = 65533;
@@ -238,21 +213,13 @@ private:
         else
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(data_.constData()),
                          static_cast<unsigned long>(data_.size()));
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 2, 0xFFFF);  // ICC profile
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 13, 0xFFFF); // IPTC
+        markers_.attach(&cinfo_, hooks_); // EXIF, XMP, the ICC profile, IPTC
         jpeg_read_header(&cinfo_, TRUE);
         cmyk_ = cinfo_.jpeg_color_space == JCS_CMYK || cinfo_.jpeg_color_space == JCS_YCCK;
         cinfo_.out_color_space = cmyk_ ? JCS_CMYK : JCS_RGB;
         jpeg_calc_output_dimensions(&cinfo_);
-        KeepMetadata(cinfo_.marker_list, metadata_);
+        markers_.keep(metadata_);
         orientation_ = PhotoMetadata::Orientation(metadata_.exif);
-        JOCTET* icc = nullptr;
-        unsigned int iccSize = 0;
-        if (jpeg_read_icc_profile(&cinfo_, &icc, &iccSize) && icc) {
-            metadata_.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccSize));
-            std::free(icc);
-        }
         return true;
     }
 
@@ -309,6 +276,8 @@ private:
     QByteArray data_;                 // the file in memory, or
     std::unique_ptr<QIODevice> file_; // the file read as the decoder goes
     FileSource fileSource_;
+    KeptMarkers markers_;
+    DecompressorHooks hooks_;
     ErrorManager err_;
     Decompressor decompressor_;
     jpeg_decompress_struct& cinfo_ = decompressor_.cinfo;

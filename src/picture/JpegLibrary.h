@@ -149,9 +149,6 @@ inline QString MessageOf(const ErrorManager& err) {
     return QString::fromLatin1(err.message);
 }
 
-// The EXIF and XMP of a file's saved APP1 markers and the IPTC datasets of its APP13 markers.
-void KeepMetadata(jpeg_saved_marker_ptr markers, tPictureMetadata& metadata);
-
 // A marker to write after the header: its code (JPEG_APP0 + n) and its data.
 struct tMarker {
     int code;

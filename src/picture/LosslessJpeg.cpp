@@ -9,6 +9,7 @@
 #include "picture/ColorProfile.h"
 #include "picture/HuffmanCounts.h"
 #include "picture/JpegLibrary.h"
+#include "picture/KeptMarkers.h"
 #include "picture/Orientation.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
@@ -426,19 +427,23 @@ struct tCoefficientMemory {
     std::unique_ptr<tLargeBlock> block;
     std::unique_ptr<tPagesMadeReady> ready; // before the block goes
 
+    // The decompressor's hooks (its client_data) must name this as the reader's.
     void install(j_decompress_ptr info) {
-        info->client_data = this;
         libraryRealize = info->mem->realize_virt_arrays;
         info->mem->request_virt_barray = request;
         info->mem->realize_virt_arrays = realize;
         info->mem->access_virt_barray = access;
     }
 
+    static tCoefficientMemory* of(j_common_ptr info) {
+        return static_cast<tCoefficientMemory*>(static_cast<DecompressorHooks*>(info->client_data)->reader);
+    }
+
     // Called from the library: nothing may throw through it, and nothing with a destructor may be
     // alive when an error jumps out of it.
     static jvirt_barray_ptr request(j_common_ptr info, int, boolean, JDIMENSION width, JDIMENSION height,
                                     JDIMENSION) {
-        auto* memory = static_cast<tCoefficientMemory*>(info->client_data);
+        tCoefficientMemory* memory = of(info);
         tArray* array = nullptr;
         try {
             array = memory->arrays.emplace_back(std::make_unique<tArray>()).get();
@@ -452,7 +457,7 @@ struct tCoefficientMemory {
     }
 
     static void realize(j_common_ptr info) {
-        auto* memory = static_cast<tCoefficientMemory*>(info->client_data);
+        tCoefficientMemory* memory = of(info);
         memory->libraryRealize(info); // the library's own (none are asked for here)
         qint64 bytes = 0;
         for (const auto& array : memory->arrays)
@@ -500,6 +505,8 @@ struct tLosslessJpeg::tState {
     ErrorManager err;
     ScanBudget budget;
     tCoefficientMemory memory;
+    KeptMarkers markers;
+    DecompressorHooks hooks;
     jpeg_decompress_struct picture{};
     bool made = false;
     std::vector<std::vector<JBLOCKROW>> rows; // each component's coefficients, as stored
@@ -525,26 +532,13 @@ struct tLosslessJpeg::tState {
         memory.limit = kMaxPixelBytes / 2 + (qint64(64) << 20);  // the coefficients; beyond: refused
         memory.fileBytes = file.size();
         memory.install(&picture);
+        hooks.reader = &memory;
+        markers.attach(&picture, hooks); // EXIF, XMP, the ICC profile, IPTC
         budget.pub.progress_monitor = onProgress;
         picture.progress = &budget.pub;
         jpeg_mem_src(&picture, reinterpret_cast<const unsigned char*>(file.constData()),
                      static_cast<unsigned long>(file.size()));
-        jpeg_save_markers(&picture, JPEG_APP0 + 1, 0xFFFF);
-        jpeg_save_markers(&picture, JPEG_APP0 + 2, 0xFFFF);
-        jpeg_save_markers(&picture, JPEG_APP0 + 13, 0xFFFF);
         jpeg_read_header(&picture, TRUE);
-        return true;
-    }
-
-    bool readIcc() {
-        if (setjmp(err.jump))
-            return false;
-        JOCTET* icc = nullptr;
-        unsigned int iccSize = 0;
-        if (jpeg_read_icc_profile(&picture, &icc, &iccSize) && icc) {
-            metadata.icc = QByteArray(reinterpret_cast<const char*>(icc), qsizetype(iccSize));
-            std::free(icc);
-        }
         return true;
     }
 
@@ -635,9 +629,7 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
         blocks += qint64(p.comp_info[i].width_in_blocks) * p.comp_info[i].height_in_blocks;
     }
     s.budget.allowed = kScanVisitsPerBlock * blocks + kScanVisitsAllowance;
-    KeepMetadata(p.marker_list, s.metadata);
-    if (!s.readIcc())
-        s.refuse();
+    s.markers.keep(s.metadata);
     // A turned picture's blocks are turned with it (a partial MCU it brings to the left or the
     // top comes before the whole ones: lead()).
     s.orientation = std::clamp(PhotoMetadata::Orientation(s.metadata.exif), 1, 8);

@@ -1,6 +1,8 @@
 // Small files that claim enormous pictures: each decodes within the memory and the work its
 // picture is worth, or is refused at once.
+#include "picture/LosslessJpeg.h"
 #include "picture/Orientation.h"
+#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 
@@ -176,6 +178,55 @@ TEST(DecodingBudget, PicturesBeyondTheAreaOrOutOfAllProportionToTheirFileAreRefu
     const QImage arithmetic =
         DecodeWhole(*PictureSource::fromData(emptyArithmetic(64, 64, 100), tPictureFormat::Jpeg));
     EXPECT_EQ(arithmetic.size(), QSize(64, 64));
+}
+
+// ---- metadata markers ----
+
+TEST(DecodingBudget, ThousandsOfLargeMetadataMarkersCostNoMemoryAndTheFirstOfEachKindIsKept) {
+    if (TestLimits::kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space: the normal build runs this";
+    // The EXIF (turned a quarter), XMP, ICC profile (in two chunks) and IPTC a camera writes, then
+    // 3000 markers of 64 KiB: more EXIF and XMP, extended XMP, other APP1 and APP2 data and
+    // Photoshop resources past the 1 MiB kept; the picture's own EXIF comes after them. 196 MB
+    // that the library's saving of markers held whole.
+    const QByteArray firstExif = exifOrientation(6).mid(10), xmp("<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"/>");
+    const QByteArray icc = "a profile in two chunks";
+    const QByteArray iptc = QByteArray("\x1C\x02\x78\x00\x03", 5) + "Ice";
+    QByteArray jpeg =
+        QByteArray("\xff\xd8", 2) + segment(0xE1, QByteArray("Exif\0\0", 6) + firstExif) +
+        segment(0xE1, QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + xmp) +
+        segment(0xE2, QByteArray("ICC_PROFILE\0\x01\x02", 14) + icc.left(10)) +
+        segment(0xE2, QByteArray("ICC_PROFILE\0\x02\x02", 14) + icc.mid(10)) +
+        segment(0xED, QByteArray("Photoshop 3.0\0", 14) + PhotoMetadata::PhotoshopFromIptc(iptc));
+    const QByteArray signatures[][2] = {
+        {"\xE1", QByteArray("Exif\0\0", 6)},
+        {"\xE1", QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)},
+        {"\xE1", QByteArray("http://ns.adobe.com/xmp/extension/\0", 35)},
+        {"\xE1", "Something else"},
+        {"\xE2", QByteArray("MPF\0", 4)},
+        {"\xED", QByteArray("Photoshop 3.0\0", 14)},
+    };
+    constexpr int kMarkers = 3000;
+    jpeg.reserve(kMarkers * 65537 + 1024);
+    for (int i = 0; i < kMarkers; ++i) {
+        const auto& [code, signature] = signatures[i % std::size(signatures)];
+        jpeg += segment(uchar(code[0]), signature + QByteArray(65533 - signature.size(), 'x'));
+    }
+    jpeg += flatBaseline(64, 48).mid(2);
+    ASSERT_GT(jpeg.size(), 196'000'000);
+
+    // Read both ways in memory beside the file (already mapped): room for the decoders and a
+    // thread, not for a second copy of the markers.
+    const tOutcome outcome = RunWithin({96 * kMiB, 0}, [&] {
+        const auto source = PictureSource::fromData(jpeg, tPictureFormat::Jpeg);
+        const QImage picture = DecodeWhole(*source);
+        const tLosslessJpeg lossless(jpeg);
+        for (const tPictureMetadata* found : {&source->metadata(), &lossless.metadata()})
+            if (found->exif != firstExif || found->xmp != xmp || found->icc != icc || found->iptc != iptc)
+                return false;
+        return picture.size() == QSize(48, 64) && lossless.size() == QSize(48, 64);
+    });
+    EXPECT_EQ(outcome, tOutcome::Done);
 }
 
 // ---- turned pictures ----

@@ -47,10 +47,9 @@ QDateTime ModifiedAt(const QString& path) {
     return info ? QDateTime::fromSecsSinceEpoch(info->st_mtim.tv_sec) : QDateTime();
 }
 
-tTitleFacts FactsOf(const QString& input, QSize size, const tPictureMetadata& metadata) {
+tTitleFacts FactsOf(const QString& input, QSize size, const PhotoMetadata::tFacts& photo) {
     const bool piped = input == kStandardStream; // no name, no file date
     const QFileInfo file(input);
-    const PhotoMetadata::tFacts photo = PhotoMetadata::ReadFacts(metadata);
     tTitleFacts facts;
     facts.name = piped ? QString() : file.fileName();
     facts.stem = piped ? QString() : file.completeBaseName();
@@ -71,14 +70,33 @@ tTitleFacts FactsOf(const QString& input, QSize size, const tPictureMetadata& me
     return facts;
 }
 
-// The metadata a JPEG or PNG file gets: the picture is upright and sRGB now, so the orientation
-// is 1, the thumbnail (which shows no title) goes, and no profile comes along.
-tPictureMetadata KeptFor(const PictureSource& source, const tTitleLayout& layout, std::uint8_t saveType,
-                         PhotoMetadata::tGps gps) {
-    if (saveType != stJpeg && saveType != stPng)
-        return {};
-    return PhotoMetadata::UprightCopy(source.metadata(), layout.canvas, gps);
-}
+// The photo's metadata, decoded once where the title shows its facts or a copy of it is kept,
+// and not read at all otherwise; what was left out of it is noted.
+class tPhotoFacts {
+public:
+    tPhotoFacts(const tPictureMetadata& found, const tPictureTitling& titling, bool copied,
+                QStringList* notes)
+        : copied_(copied && titling.keepMetadata),
+          gps_(titling.stripGps ? PhotoMetadata::tGps::Strip : PhotoMetadata::tGps::Keep) {
+        if (copied_ || (titling.titleTemplate && PhotoMetadata::TitleAsksForFacts(*titling.titleTemplate)))
+            photo_.emplace(found);
+        if (photo_ && notes)
+            *notes << photo_->notes();
+    }
+
+    PhotoMetadata::tFacts facts() const { return photo_ ? photo_->facts() : PhotoMetadata::tFacts{}; }
+
+    // The metadata the file gets, the picture upright and of this size: orientation 1, no
+    // thumbnail (which shows no title), no profile.
+    tPictureMetadata copyFor(QSize canvas) const {
+        return copied_ ? photo_->uprightCopy(canvas, gps_) : tPictureMetadata{};
+    }
+
+private:
+    bool copied_;
+    PhotoMetadata::tGps gps_;
+    std::optional<PhotoMetadata::tPhotoMetadata> photo_;
+};
 
 } // namespace
 
@@ -104,7 +122,8 @@ void WriteToStandardOutput(const std::function<void(QIODevice&)>& write) {
 
 // A JPEG titled without decoding its picture (LosslessJpeg.h), on the layout moved onto its grid.
 tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, const tTitleSettings& settings,
-                                 const QString& title, const tPictureTitling& titling, tReplace replace) {
+                                 const QString& title, const tPictureTitling& titling, tReplace replace,
+                                 QStringList* notes) {
     tPictureFile file;
     if (input == kStandardStream) {
         file.bytes = StandardStreams::ReadInput();
@@ -115,10 +134,11 @@ tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, co
     if (file.format != tPictureFormat::Jpeg)
         throw NotAPicture(QStringLiteral("not a JPEG picture (--lossless)"));
     const tLosslessJpeg jpeg(std::move(file.bytes));
+    const tPhotoFacts photo(jpeg.metadata(), titling, true, notes);
     const tTitleSettings look =
         SizedForPicture(settings, jpeg.size(), titling.fontSizePercent, titling.borderPercent);
     const QString text = titling.titleTemplate
-                             ? titling.titleTemplate->expand(FactsOf(input, jpeg.size(), jpeg.metadata()))
+                             ? titling.titleTemplate->expand(FactsOf(input, jpeg.size(), photo.facts()))
                              : title;
     const QFont font = TitleFont(look);
     const std::optional<tTitleLayout> onGrid =
@@ -135,11 +155,7 @@ tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, co
     CheckCanvas(layout, stJpeg);
     const tTitleComposition composition = ComposeTitle(layout, look, font, text);
     // The picture keeps its colours and profile: only the orientation and the size change.
-    const tPictureMetadata keep =
-        titling.keepMetadata ? PhotoMetadata::UprightCopy(jpeg.metadata(), layout.canvas,
-                                                          titling.stripGps ? PhotoMetadata::tGps::Strip
-                                                                           : PhotoMetadata::tGps::Keep)
-                             : tPictureMetadata{};
+    const tPictureMetadata keep = photo.copyFor(layout.canvas);
     const auto write = [&](QIODevice& out) {
         jpeg.write(composition, out, keep);
     };
@@ -150,11 +166,14 @@ tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, co
     return layout;
 }
 
-tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                               const tTitleSettings& settings, const QString& title,
-                               const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
+namespace {
+
+// ComposeTitledFile, with what it noted on the way (metadata left out) added to *notes.
+tTitleLayout ComposeNoting(const QString& input, const QString& target, std::uint8_t saveType,
+                           const tTitleSettings& settings, const QString& title, const tImageParams& params,
+                           const tPictureTitling& titling, tReplace replace, QStringList* notes) {
     if (titling.lossless)
-        return ComposeLosslessFile(input, target, settings, title, titling, replace);
+        return ComposeLosslessFile(input, target, settings, title, titling, replace, notes);
     std::unique_ptr<PictureSource> source;
     if (input == kStandardStream) {
         const QByteArray data = StandardStreams::ReadInput(); // a picture's signature, checked
@@ -166,14 +185,13 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
     tTitleSettings look =
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
+    // A JPEG or PNG file gets the metadata; the picture is sRGB now.
+    const tPhotoFacts photo(source->metadata(), titling, saveType == stJpeg || saveType == stPng, notes);
     document.setTitle(titling.titleTemplate
-                          ? titling.titleTemplate->expand(FactsOf(input, source->size(), source->metadata()))
+                          ? titling.titleTemplate->expand(FactsOf(input, source->size(), photo.facts()))
                           : title);
     const tTitleComposition composition = document.compositionFor(source->size());
-    const tPictureMetadata keep = titling.keepMetadata ? KeptFor(*source, composition.layout, saveType,
-                                                                 titling.stripGps ? PhotoMetadata::tGps::Strip
-                                                                                  : PhotoMetadata::tGps::Keep)
-                                                       : tPictureMetadata{};
+    const tPictureMetadata keep = photo.copyFor(composition.layout.canvas);
     // Refused before the picture is decoded; the road checks it again.
     CheckCanvas(composition.layout, saveType);
     // The picture is decoded on one core as the writer, on the others, takes its rows.
@@ -186,6 +204,14 @@ tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std:
         SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
     }
     return composition.layout;
+}
+
+} // namespace
+
+tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
+                               const tTitleSettings& settings, const QString& title,
+                               const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
+    return ComposeNoting(input, target, saveType, settings, title, params, titling, replace, nullptr);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -262,11 +288,12 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
     };
     try {
         tTitleLayout layout;
+        QStringList notes;
         try {
-            layout = ComposeTitledFile(input, target, saveType, settings, job.title, params,
-                                       {&job.titleTemplate, job.fontSizePercent, job.borderPercent,
-                                        job.keepMetadata, job.stripGps, job.lossless},
-                                       job.force ? tReplace::Allowed : tReplace::Never);
+            layout = ComposeNoting(input, target, saveType, settings, job.title, params,
+                                   {&job.titleTemplate, job.fontSizePercent, job.borderPercent,
+                                    job.keepMetadata, job.stripGps, job.lossless},
+                                   job.force ? tReplace::Allowed : tReplace::Never, &notes);
         } catch (const CanvasTooLarge& e) {
             return fail(FileLine(InputName(input), QString::fromUtf8(e.what())));
         } catch (const NotAPicture& e) {
@@ -285,6 +312,10 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
             return fail(
                 FileLine(TargetName(target), QStringLiteral("Write failed"), QString::fromUtf8(e.what())));
         }
+        // The metadata read or kept lacks what the file held beyond the program's limits.
+        if (!job.quiet)
+            for (const QString& note : notes)
+                outcome.lines << FileLine(InputName(input), QStringLiteral("Metadata cut"), note);
         // Without decoding, the border and the strip grow to the picture's grid of blocks: the
         // size the file got is said.
         if (!job.quiet && job.lossless)

@@ -4,8 +4,11 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <atomic>
+#include <bitset>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <mutex>
 #include <string>
 
@@ -21,11 +24,14 @@ std::mutex& libraryLock() {
     return lock;
 }
 
+std::atomic<qint64> libraryUses{0};
+
 // Held while the library works: prepared once, and quiet (damaged data is expected here, and the
 // program reports its own outcome; the library's warnings would only reach a terminal).
 class tLibraryUse {
 public:
     tLibraryUse() : hold_(libraryLock()) {
+        ++libraryUses;
         static const bool prepared = [] {
             Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
             return Exiv2::XmpParser::initialize();
@@ -141,14 +147,24 @@ int orientationIn(const Exiv2::ExifData& exif) {
     return value >= 1 && value <= 8 ? int(value) : 1;
 }
 
+} // namespace
+
 // Each block decoded on its own: one damaged block costs only its own facts.
-struct tDecoded {
+struct tPhotoMetadata::tDecoded {
     Exiv2::ExifData exif;
     Exiv2::ByteOrder exifOrder = Exiv2::littleEndian;
     Exiv2::XmpData xmp;
     bool xmpRead = false;
+    // The XMP's prefixes and the addresses they had as it was read: the library forgets the
+    // packet's own when it is put down (tLibraryUse), and needs them again to write the copy.
+    std::map<std::string, std::string> namespaces;
     Exiv2::IptcData iptc;
+    qsizetype iptcRead = 0, iptcLeftOut = 0; // datasets given to the library, and past the limits
 };
+
+namespace {
+
+using tDecoded = tPhotoMetadata::tDecoded;
 
 void decodeExif(QByteArrayView tiff, tDecoded& into) {
     if (!fitsTheLibrary(tiff))
@@ -170,15 +186,42 @@ void decodeXmp(const QByteArray& packet, tDecoded& into) {
     } catch (...) {
         into.xmpRead = false;
     }
-    if (!into.xmpRead)
+    if (!into.xmpRead) {
         into.xmp.clear();
+        return;
+    }
+    for (const Exiv2::Xmpdatum& datum : into.xmp) {
+        const std::string prefix = datum.groupName();
+        if (into.namespaces.contains(prefix))
+            continue;
+        try {
+            into.namespaces.emplace(prefix, Exiv2::XmpProperties::ns(prefix));
+        } catch (...) { // none: the copy cannot name it either
+        }
+    }
+}
+
+// The library's table as it was when the packet was read, where it differs now.
+void restoreNamespaces(const tDecoded& decoded) {
+    for (const auto& [prefix, address] : decoded.namespaces) {
+        try {
+            if (Exiv2::XmpProperties::ns(prefix) == address)
+                continue;
+        } catch (...) { // not known now
+        }
+        Exiv2::XmpProperties::registerNs(address, prefix);
+    }
 }
 
 void decodeIptc(QByteArrayView iim, tDecoded& into) {
     if (!fitsTheLibrary(iim))
         return;
     try {
-        if (Exiv2::IptcParser::decode(into.iptc, bytesOf(iim), std::uint32_t(iim.size())) != 0)
+        const tIptcDatasets bounded = BoundedIptc(iim);
+        into.iptcRead = bounded.count;
+        into.iptcLeftOut = bounded.leftOut;
+        if (bounded.kept.isEmpty() || Exiv2::IptcParser::decode(into.iptc, bytesOf(bounded.kept),
+                                                                std::uint32_t(bounded.kept.size())) != 0)
             into.iptc.clear();
     } catch (...) {
         into.iptc.clear();
@@ -239,10 +282,10 @@ void eraseWhere(Exiv2::XmpData& xmp, const auto& doomed) {
         it = doomed(*it) ? xmp.erase(it) : std::next(it);
 }
 
-QByteArray uprightExif(tDecoded& d, QSize written, tGps gps) {
-    Exiv2::ExifData& exif = d.exif;
-    if (exif.empty())
+QByteArray uprightExif(const tDecoded& d, QSize written, tGps gps) {
+    if (d.exif.empty())
         return {};
+    Exiv2::ExifData exif = d.exif;
     Exiv2::ExifThumb(exif).erase();
     // A tag the data holds twice is held once now, with the new value: a SHORT orientation of 1
     // whatever type it was stored as, the written picture's size.
@@ -266,10 +309,10 @@ QByteArray uprightExif(tDecoded& d, QSize written, tGps gps) {
     return QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
 }
 
-QByteArray uprightXmp(tDecoded& d, QSize written, tGps gps) {
-    Exiv2::XmpData& xmp = d.xmp;
-    if (!d.xmpRead || xmp.empty())
+QByteArray uprightXmp(const tDecoded& d, QSize written, tGps gps) {
+    if (!d.xmpRead || d.xmp.empty())
         return {};
+    Exiv2::XmpData xmp = d.xmp;
     // A plain text value in place of whatever was there: a list or a set of languages keeps its
     // old items when it is only given one more.
     const auto replace = [&xmp](const char* key, const std::string& text) {
@@ -300,7 +343,65 @@ QByteArray encodedIptc(const Exiv2::IptcData& iptc) {
     return QByteArray(reinterpret_cast<const char*>(buffer.pData_), qsizetype(buffer.size_));
 }
 
+// Each block on its own: one that cannot be written again is left out, not the others.
+tPictureMetadata uprightOf(const tDecoded& decoded, QSize written, tGps gps) {
+    tPictureMetadata copy;
+    try {
+        copy.exif = uprightExif(decoded, written, gps);
+    } catch (...) {
+        copy.exif.clear();
+    }
+    try {
+        restoreNamespaces(decoded);
+        copy.xmp = uprightXmp(decoded, written, gps);
+    } catch (...) {
+        copy.xmp.clear();
+    }
+    try {
+        copy.iptc = encodedIptc(decoded.iptc);
+    } catch (...) {
+        copy.iptc.clear();
+    }
+    return copy;
+}
+
 } // namespace
+
+tPhotoMetadata::tPhotoMetadata(const tPictureMetadata& found) {
+    if (found.exif.isEmpty() && found.xmp.isEmpty() && found.iptc.isEmpty())
+        return; // nothing to take the library for
+    try {
+        const tLibraryUse use;
+        decoded_ = std::make_unique<tDecoded>(decodeAll(found));
+        facts_ = factsOf(*decoded_);
+    } catch (...) { // the library could not be had at all
+        decoded_.reset();
+        facts_ = {};
+    }
+    if (decoded_ && decoded_->iptcLeftOut > 0)
+        notes_ << QStringLiteral(
+                      "IPTC: %1 datasets read, %2 more left out (past %3 repeatable datasets or %4 "
+                      "KiB)")
+                      .arg(decoded_->iptcRead)
+                      .arg(decoded_->iptcLeftOut)
+                      .arg(kMaxIptcDatasets)
+                      .arg(kMaxIptcBytes / 1024);
+}
+
+tPhotoMetadata::~tPhotoMetadata() = default;
+tPhotoMetadata::tPhotoMetadata(tPhotoMetadata&&) noexcept = default;
+tPhotoMetadata& tPhotoMetadata::operator=(tPhotoMetadata&&) noexcept = default;
+
+tPictureMetadata tPhotoMetadata::uprightCopy(QSize written, tGps gps) const {
+    if (!decoded_)
+        return {};
+    try {
+        const tLibraryUse use;
+        return uprightOf(*decoded_, written, gps);
+    } catch (...) { // the library could not be had at all
+        return {};
+    }
+}
 
 tFacts ReadFacts(const tPictureMetadata& found) {
     try {
@@ -309,6 +410,28 @@ tFacts ReadFacts(const tPictureMetadata& found) {
     } catch (...) {
         return {};
     }
+}
+
+bool TitleAsksForFacts(const tTitleTemplate& title) {
+    // Filled in with every fact the metadata tells and without any: a title that comes out the
+    // same shows none of them. The two dates differ in every field a date format can show (the
+    // century, the day of the week, the half of the day, summer time), so {date:%a} asks too.
+    tTitleFacts without;
+    without.name = QStringLiteral("name.jpg");
+    without.stem = QStringLiteral("name");
+    without.width = 640;
+    without.height = 480;
+    without.fileDate = QDateTime(QDate(2003, 11, 22), QTime(2, 3, 4));
+    tTitleFacts with = without;
+    with.captureDate = QDateTime(QDate(1987, 6, 15), QTime(13, 14, 15));
+    for (QString* told : {&with.make, &with.model, &with.lens, &with.exposure, &with.aperture, &with.iso,
+                          &with.focal, &with.artist, &with.copyright, &with.caption})
+        *told = QStringLiteral("told");
+    return title.expand(with) != title.expand(without);
+}
+
+qint64 LibraryUses() {
+    return libraryUses.load();
 }
 
 int Orientation(QByteArrayView exif) {
@@ -323,30 +446,65 @@ int Orientation(QByteArrayView exif) {
 }
 
 tPictureMetadata UprightCopy(const tPictureMetadata& found, QSize written, tGps gps) {
-    tPictureMetadata copy;
     try {
         const tLibraryUse use;
-        tDecoded decoded = decodeAll(found);
-        // Each block on its own: one that cannot be written again is left out, not the others.
-        try {
-            copy.exif = uprightExif(decoded, written, gps);
-        } catch (...) {
-            copy.exif.clear();
-        }
-        try {
-            copy.xmp = uprightXmp(decoded, written, gps);
-        } catch (...) {
-            copy.xmp.clear();
-        }
-        try {
-            copy.iptc = encodedIptc(decoded.iptc);
-        } catch (...) {
-            copy.iptc.clear();
-        }
+        return uprightOf(decodeAll(found), written, gps);
     } catch (...) { // the library could not be had at all
         return {};
     }
-    return copy;
+}
+
+tIptcDatasets BoundedIptc(QByteArrayView iim) {
+    // Walked as the library walks it: bytes before a 0x1C are passed over, a dataset whose data
+    // runs past the end is left out and ends the walk.
+    tIptcDatasets result;
+    std::bitset<256 * 256> seen; // the datasets that stand once, by record and number
+    const auto byte = [&iim](qint64 at) {
+        return unsigned(static_cast<unsigned char>(iim[qsizetype(at)]));
+    };
+    const qint64 end = iim.size();
+    qint64 at = 0;
+    while (at + 5 <= end) {
+        if (byte(at) != 0x1C) {
+            ++at;
+            continue;
+        }
+        const qint64 start = at;
+        const unsigned record = byte(at + 1), number = byte(at + 2);
+        qint64 length = qint64(byte(at + 3)) << 8 | byte(at + 4);
+        at += 5;
+        if (length & 0x8000) { // extended: the length is in the next (length & 0x7FFF) bytes
+            const qint64 lengthBytes = length & 0x7FFF;
+            if (lengthBytes > 4)
+                return {};
+            if (at + lengthBytes > end)
+                break;
+            length = 0;
+            for (qint64 i = 0; i < lengthBytes; ++i)
+                length = length << 8 | byte(at + i);
+            at += lengthBytes;
+        }
+        if (length > end - at)
+            break;
+        at += length;
+        // Of a dataset that stands once the library keeps the first. Those are a few dozen at
+        // most, and say the most (the caption, the headline, the copyright): they are kept past
+        // the count, so a flood of keywords before them does not take their place.
+        const bool once =
+            !Exiv2::IptcDataSets::dataSetRepeatable(std::uint16_t(number), std::uint16_t(record));
+        if (once && seen.test(record << 8 | number))
+            continue;
+        if (once)
+            seen.set(record << 8 | number);
+        if ((!once && result.count >= kMaxIptcDatasets) ||
+            result.kept.size() + (at - start) > kMaxIptcBytes) {
+            ++result.leftOut;
+            continue;
+        }
+        result.kept += iim.sliced(qsizetype(start), qsizetype(at - start));
+        ++result.count;
+    }
+    return result;
 }
 
 QByteArray IptcFromPhotoshop(QByteArrayView resources) {

@@ -1,12 +1,25 @@
 // The photo's facts and the copy made for a titled picture, over cameras' data in both byte
-// orders, over XMP and IPTC, and over blocks cut or bent anywhere.
+// orders, over XMP and IPTC, and over blocks cut or bent anywhere; what reading them costs, and
+// that a title that shows none of them never reads them.
 #include "picture/PhotoMetadata.h"
 
+#include "app/TitleTool.h"
+
 #include "support/ExifBuilder.h"
+#include "support/PictureFiles.h"
+#include "support/Pictures.h"
+#include "support/ResourceLimits.h"
+#include "support/TempFolder.h"
+
+#include <QProcess>
+#include <QRegularExpression>
 
 #include <exiv2/exiv2.hpp>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <optional>
 
 namespace {
 
@@ -289,6 +302,246 @@ TEST(PhotoMetadata, BlocksCutOrBentAnywhereGiveDefaultsNeverAReadOutside) {
     const tPictureMetadata nothing = Meta::UprightCopy(
         {QByteArray("MM\0*\0\0\0\x08", 8), "<x:xmpmeta", {}, "\x1c"}, QSize(1, 1), Meta::tGps::Keep);
     EXPECT_TRUE(nothing.exif.isEmpty() && nothing.xmp.isEmpty() && nothing.iptc.isEmpty());
+}
+
+// ---- IPTC blocks of many datasets ----
+
+QByteArray dataset(int record, int number, const QByteArray& value) {
+    return QByteArray(1, '\x1C') + char(record) + char(number) + char(value.size() >> 8) +
+           char(value.size() & 0xFF) + value;
+}
+
+QByteArray repeated(const QByteArray& dataset, int times) {
+    QByteArray out;
+    out.reserve(dataset.size() * times);
+    for (int i = 0; i < times; ++i)
+        out += dataset;
+    return out;
+}
+
+// Keywords (2:25) and bylines (2:80) may repeat; the caption (2:120) and the copyright (2:116)
+// stand once.
+const QByteArray kKeyword = dataset(2, 25, "k");
+
+TEST(PhotoMetadata, IptcDatasetsAreWalkedAsTheLibraryWalksThemAndHeldToTheLimits) {
+    const QByteArray caption = dataset(2, 120, "Ice"), byline = dataset(2, 80, "Anna");
+    const QByteArray large = dataset(2, 25, QByteArray(30000, 'x'));
+    const QByteArray extended = QByteArray("\x1C\x02\x19\x80\x04\0\0\0\x03", 9) + "abc" + kKeyword;
+    const QByteArray ordinary = caption + kKeyword + byline + kKeyword;
+    const struct {
+        const char* what;
+        QByteArray block;
+        QByteArray kept;
+        qsizetype count, leftOut;
+    } cases[] = {
+        {"a caption, a byline, keywords", ordinary, ordinary, 4, 0},
+        {"a caption twice: the first", caption + dataset(2, 120, "Later") + kKeyword, caption + kKeyword, 2,
+         0},
+        {"keywords past the count", repeated(kKeyword, Meta::kMaxIptcDatasets + 3),
+         repeated(kKeyword, Meta::kMaxIptcDatasets), Meta::kMaxIptcDatasets, 3},
+        {"a caption after them still", repeated(kKeyword, Meta::kMaxIptcDatasets + 1) + caption,
+         repeated(kKeyword, Meta::kMaxIptcDatasets) + caption, Meta::kMaxIptcDatasets + 1, 1},
+        {"large datasets past the bytes", repeated(large, 40), repeated(large, 34), 34, 6},
+        {"bytes before a dataset", "junk" + kKeyword, kKeyword, 1, 0},
+        {"an extended length", extended, extended, 2, 0},
+        {"an extended length of five bytes", kKeyword + QByteArray("\x1C\x02\x19\x80\x05\0\0\0\0\x01x", 11),
+         "", 0, 0},
+        {"data past the end", kKeyword + dataset(2, 25, "abc").chopped(1), kKeyword, 1, 0},
+        {"a header cut short", kKeyword + QByteArray("\x1C\x02\x19\x00", 4), kKeyword, 1, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Meta::tIptcDatasets bounded = Meta::BoundedIptc(c.block);
+        EXPECT_EQ(bounded.kept, c.kept);
+        EXPECT_EQ(bounded.count, c.count);
+        EXPECT_EQ(bounded.leftOut, c.leftOut);
+    }
+}
+
+// What exiv2 finds in an IPTC block: each key and how often.
+std::map<std::string, int> iptcKeys(const QByteArray& iim) {
+    Exiv2::IptcData data;
+    Exiv2::IptcParser::decode(data, reinterpret_cast<const Exiv2::byte*>(iim.constData()),
+                              std::uint32_t(iim.size()));
+    std::map<std::string, int> keys;
+    for (const auto& datum : data)
+        ++keys[datum.key()];
+    return keys;
+}
+
+TEST(PhotoMetadata, HundredsOfThousandsOfIptcDatasetsAreReadUpToTheLimitsWithANote) {
+    // 300000 keywords, then 300000 captions (the first of them told apart), then the copyright:
+    // the library alone took minutes over it.
+    const QByteArray block = repeated(kKeyword, 300000) + dataset(2, 120, "Ice") +
+                             repeated(dataset(2, 120, "c"), 299999) + dataset(2, 116, "(c) Anna");
+    const tPictureMetadata found{{}, {}, {}, block};
+    // The facts and the copy, and the copy written as Photoshop resources, within a generous
+    // budget of processor time.
+    const TestLimits::tOutcome outcome = TestLimits::RunWithin({0, 30}, [&] {
+        const Meta::tPhotoMetadata again(found);
+        const QByteArray copy = again.uprightCopy(QSize(9, 9), Meta::tGps::Strip).iptc;
+        return again.facts().caption == QStringLiteral("Ice") &&
+               Meta::IptcFromPhotoshop(Meta::PhotoshopFromIptc(copy)) == copy &&
+               Meta::ReadFacts(found).copyright == QStringLiteral("(c) Anna");
+    });
+    ASSERT_EQ(outcome, TestLimits::tOutcome::Done);
+
+    const Meta::tIptcDatasets bounded = Meta::BoundedIptc(block);
+    EXPECT_EQ(bounded.count, Meta::kMaxIptcDatasets + 2);
+    EXPECT_EQ(bounded.leftOut, 300000 - Meta::kMaxIptcDatasets);
+
+    const Meta::tPhotoMetadata metadata(found);
+    EXPECT_EQ(metadata.facts().caption, QStringLiteral("Ice"));
+    EXPECT_EQ(metadata.facts().copyright, QStringLiteral("(c) Anna"));
+    ASSERT_EQ(metadata.notes().size(), 1);
+    EXPECT_TRUE(
+        metadata.notes()[0].startsWith(QStringLiteral("IPTC: 5002 datasets read, 295000 more left out")))
+        << metadata.notes()[0].toStdString();
+    const std::map<std::string, int> kept{{"Iptc.Application2.Keywords", int(Meta::kMaxIptcDatasets)},
+                                          {"Iptc.Application2.Caption", 1},
+                                          {"Iptc.Application2.Copyright", 1}};
+    EXPECT_EQ(iptcKeys(metadata.uprightCopy(QSize(9, 9), Meta::tGps::Keep).iptc), kept);
+    EXPECT_EQ(iptcKeys(Meta::UprightCopy(found, QSize(9, 9), Meta::tGps::Keep).iptc), kept);
+}
+
+TEST(PhotoMetadata, TheCopyMadeAfterOtherFilesWereReadKeepsThePacketsOwnNamespaces) {
+    const QByteArray own =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+        "xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" xmlns:studio=\"http://studio.example/ns/1.0/\" "
+        "tiff:Orientation=\"6\" studio:Roll=\"42\"/></rdf:RDF></x:xmpmeta>";
+    const QByteArray hostile =
+        "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+        "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">"
+        "<rdf:Description rdf:about=\"\" xmlns:tiff=\"http://evil.example/t/\" tiff:Orientation=\"3\"/>"
+        "</rdf:RDF></x:xmpmeta>";
+    // Read first; other files read and copied before its copy is made.
+    const Meta::tPhotoMetadata first({{}, own, {}, {}});
+    (void)Meta::UprightCopy({{}, hostile, {}, {}}, QSize(9, 9), Meta::tGps::Keep);
+    (void)Meta::ReadFacts({{}, kXmp, {}, {}});
+    const QByteArray copy = first.uprightCopy(QSize(9, 9), Meta::tGps::Keep).xmp;
+    EXPECT_TRUE(copy.contains("xmlns:studio=\"http://studio.example/ns/1.0/\"")) << copy.toStdString();
+    EXPECT_TRUE(copy.contains("studio:Roll=\"42\"")) << copy.toStdString();
+    EXPECT_TRUE(copy.contains("tiff:Orientation=\"1\"")) << copy.toStdString();
+    EXPECT_FALSE(copy.contains("evil.example")) << copy.toStdString();
+    // And the library's table is left as it was found.
+    const QByteArray later = Meta::UprightCopy({{}, kXmp, {}, {}}, QSize(9, 9), Meta::tGps::Keep).xmp;
+    EXPECT_FALSE(later.contains("studio")) << later.toStdString();
+    EXPECT_TRUE(later.contains("xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\"")) << later.toStdString();
+}
+
+// ---- when the metadata is read at all ----
+
+TEST(PhotoMetadata, OnlyATitleThatShowsAFactAsksForThem) {
+    const struct {
+        const char* title;
+        bool asks;
+    } cases[] = {
+        {"Summer 2012", false},
+        {"{name} {stem} {width} x {height}", false},
+        {"{{camera}} {{date}}", false},
+        {"{date:}", false},
+        {"{date:at noon}", false},
+        {"{camera}", true},
+        {"{date}", true},
+        {"{date:%a}", true},
+        {"{date:%p}", true},
+        {"{date:%C}", true},
+        {"{lens}", true},
+        {"{exposure}", true},
+        {"{aperture}", true},
+        {"{iso}", true},
+        {"{focal}", true},
+        {"{artist}", true},
+        {"{copyright}", true},
+        {"{name}: {caption}", true},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        const std::optional<tTitleTemplate> title = tTitleTemplate::parse(QString::fromUtf8(c.title), &error);
+        ASSERT_TRUE(title) << c.title << ": " << error.toStdString();
+        EXPECT_EQ(Meta::TitleAsksForFacts(*title), c.asks) << c.title;
+    }
+}
+
+TEST(PhotoMetadata, ATitleThatShowsNoFactNeverTakesTheLibrary) {
+    TempFolder folder;
+    const QString input = folder.path(QStringLiteral("ice.png"));
+    TestPictures::SaveAs(TestPictures::Flat(40, 30), stPng, tImageParams{}, input,
+                         {TestExif::Build({}), kXmp, {}, TestExif::BuildIptc("Ice", "Anna")});
+    tTitleSettings settings;
+    settings.Name = QStringLiteral("Liberation Sans");
+    const auto compose = [&](const char* text, std::uint8_t type, bool keep) {
+        QString error;
+        const tTitleTemplate title = *tTitleTemplate::parse(QString::fromUtf8(text), &error);
+        const qint64 before = Meta::LibraryUses();
+        ComposeTitledFile(input, folder.path(QStringLiteral("out")), type, settings, QString::fromUtf8(text),
+                          tImageParams{}, {&title, {}, {}, keep, false, false});
+        return Meta::LibraryUses() - before;
+    };
+    EXPECT_EQ(compose("Summer", stPng, false), 0);
+    EXPECT_EQ(compose("{name}, {width} x {height}", stJpeg, false), 0);
+    EXPECT_EQ(compose("Summer", stBmp, true), 0) << "a BMP keeps no metadata";
+    // Taken to read the facts, and once more for the copy where one is kept.
+    EXPECT_EQ(compose("{caption}", stPng, false), 1);
+    EXPECT_EQ(compose("{caption}", stPng, true), 2);
+    EXPECT_EQ(compose("Summer", stPng, true), 2);
+}
+
+// ornalis-title on a PNG whose IPTC holds 300000 keywords and 300000 captions: the title is
+// filled in from the first caption, the metadata kept up to the limits, and what was left out
+// is said, within a generous budget of processor time (it took minutes before).
+TEST(PhotoMetadata, TheToolTitlesAFileOfHundredsOfThousandsOfIptcDatasetsAndSaysWhatItLeftOut) {
+    TempFolder folder;
+    folder.write(QStringLiteral("ornalis.ini"), "[Text]\nName=Liberation Sans\nSize=12\n[Border]\nSize=0\n");
+    const QByteArray block = repeated(kKeyword, 300000) + dataset(2, 120, "Ice on the Neva") +
+                             repeated(dataset(2, 120, "c"), 299999);
+    TestPictures::SaveAs(TestPictures::Flat(1, 1), stPng, tImageParams{},
+                         folder.path(QStringLiteral("many.png")), {{}, {}, {}, block});
+    const auto run = [&](const QStringList& args, QString* err) {
+        QProcess process;
+        process.setWorkingDirectory(folder.path());
+        process.start(QStringLiteral("sh"),
+                      QStringList{QStringLiteral("-c"), QStringLiteral("ulimit -t 60 && exec \"$0\" \"$@\""),
+                                  QStringLiteral(ORNALIS_TITLE_EXECUTABLE), QStringLiteral("--settings"),
+                                  QStringLiteral("ornalis.ini"), QStringLiteral("--force")} +
+                          args);
+        process.waitForFinished(120000);
+        *err = QString::fromLocal8Bit(process.readAllStandardError());
+        return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    };
+    // The title's width, as the line on the cut title tells it (the picture is a pixel wide).
+    const auto titleWidth = [](const QString& err) {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("Title cut: (\\d+) pixels wide")).match(err);
+        return m.hasMatch() ? m.captured(1).toInt() : -1;
+    };
+    QString err;
+    ASSERT_EQ(run({QStringLiteral("-t"), QStringLiteral("{caption}"), QStringLiteral("--keep-metadata"),
+                   QStringLiteral("-o"), QStringLiteral("kept.png"), QStringLiteral("many.png")},
+                  &err),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("ornalis-title: many.png: Metadata cut: IPTC: 5001 datasets read, "
+                                    "295000 more left out")))
+        << err.toStdString();
+    const int captionWidth = titleWidth(err);
+    ASSERT_EQ(run({QStringLiteral("-t"), QStringLiteral("Ice on the Neva"), QStringLiteral("-o"),
+                   QStringLiteral("plain.png"), QStringLiteral("many.png")},
+                  &err),
+              0);
+    EXPECT_FALSE(err.contains(QStringLiteral("Metadata cut"))) << "read for a title without facts";
+    EXPECT_EQ(captionWidth, titleWidth(err)) << "the title is not the first caption";
+    EXPECT_GT(captionWidth, 20);
+    const std::map<std::string, int> kept{{"Iptc.Application2.Keywords", int(Meta::kMaxIptcDatasets)},
+                                          {"Iptc.Application2.Caption", 1}};
+    EXPECT_EQ(iptcKeys(PictureSource::open(folder.path(QStringLiteral("kept.png")))->metadata().iptc), kept);
+    ASSERT_EQ(run({QStringLiteral("--quiet"), QStringLiteral("-t"), QStringLiteral("{caption}"),
+                   QStringLiteral("-o"), QStringLiteral("quiet.png"), QStringLiteral("many.png")},
+                  &err),
+              0);
+    EXPECT_EQ(err, QString()) << "--quiet says nothing";
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Small files that claim enormous pictures, made byte by byte: each costs a careless decoder
-minutes or gigabytes. bench/hostile runs ornalis-title on each and prints its time and peak memory.
+"""Small files that claim enormous pictures, and files whose metadata is made to be costly, made
+byte by byte: each costs a careless decoder or metadata reader minutes or gigabytes. bench/hostile
+runs ornalis-title on each and prints its time and peak memory.
 
     bench/hostile_files.py FOLDER
 """
@@ -89,10 +90,10 @@ def progressive_eob_runs(scans=499):
     return bytes(data + b"\xFF\xD9")
 
 
-def baseline_flat(orientation):
+def baseline_flat(orientation, side=SIDE):
     """A flat grey baseline JPEG, two bits a block, with an EXIF orientation."""
-    blocks = ((SIDE + 7) // 8) ** 2
-    data = bytearray(b"\xFF\xD8") + exif_orientation(orientation) + dqt() + sof(0xC0, SIDE, SIDE)
+    blocks = ((side + 7) // 8) ** 2
+    data = bytearray(b"\xFF\xD8") + exif_orientation(orientation) + dqt() + sof(0xC0, side, side)
     data += dht(0, 0, [1], [0]) + dht(1, 0, [1], [0])  # DC difference 0 and EOB, both '0'
     data += sos(0, 63) + bytes(blocks * 2 // 8 + 1)
     return bytes(data + b"\xFF\xD9")
@@ -210,6 +211,48 @@ def bmp_rle8_jumps():
     return header + info + palette + bytes(rle)
 
 
+def iptc_datasets(keywords, captions):
+    """IPTC datasets: keywords (2:25, which may repeat), then captions (2:120, which stand once)."""
+    def dataset(number, value):
+        return bytes([0x1C, 2, number]) + struct.pack(">H", len(value)) + value
+    return dataset(25, b"k") * keywords + dataset(120, b"c") * captions
+
+
+def png_iptc_datasets(keywords=300000, captions=300000):
+    """A 1 x 1 PNG whose IPTC ("Raw profile type iptc", hexadecimal in a zTXt chunk) holds
+    hundreds of thousands of datasets: 25 KB for 3.6 MB of them."""
+    block = iptc_datasets(keywords, captions)
+    digits = block.hex().encode()
+    text = b"\niptc\n" + str(len(block)).rjust(8).encode() + b"\n"
+    text += b"".join(digits[i:i + 72] + b"\n" for i in range(0, len(digits), 72))
+    ihdr = struct.pack(">IIBBBBB", 1, 1, 8, 2, 0, 0, 0)
+    ztxt = b"Raw profile type iptc\x00\x00" + zlib.compress(text, 9)
+    return (b"\x89PNG\r\n\x1a\n" + png_chunk(b"IHDR", ihdr) + png_chunk(b"zTXt", ztxt) +
+            png_chunk(b"IDAT", zlib.compress(b"\x00\x80\x80\x80")) + png_chunk(b"IEND", b""))
+
+
+def jpeg_with_markers(markers):
+    """A flat grey 16 x 16 baseline JPEG with the markers after its start of image."""
+    return b"\xFF\xD8" + markers + baseline_flat(1, 16)[2:]
+
+
+def jpeg_iptc_datasets(keywords=87000, captions=87000):
+    """IPTC datasets in a Photoshop resource spread over APP13 markers: just under the 1 MiB of
+    resources a reader keeps."""
+    block = iptc_datasets(keywords, captions)
+    resource = b"8BIM\x04\x04\x00\x00" + struct.pack(">I", len(block)) + block
+    resource += b"\x00" * (len(resource) % 2)
+    room = 65533 - 14
+    return jpeg_with_markers(b"".join(segment(0xED, b"Photoshop 3.0\x00" + resource[i:i + room])
+                                      for i in range(0, len(resource), room)))
+
+
+def jpeg_app1_markers(count=500):
+    """APP1 markers of 64 KiB, none of them EXIF or XMP: 32 MB that a reader saving every
+    marker holds again in memory."""
+    return jpeg_with_markers(segment(0xE1, b"Other\x00" + bytes(65533 - 6)) * count)
+
+
 FILES = {
     "progressive-eob-runs.jpg": progressive_eob_runs,
     "orientation-6.jpg": lambda: baseline_flat(6),
@@ -219,6 +262,9 @@ FILES = {
     "later-frames.gif": gif_later_frames,
     "arithmetic-65000.jpg": arithmetic_empty,
     "rle8-jumps.bmp": bmp_rle8_jumps,
+    "iptc-datasets.png": png_iptc_datasets,
+    "iptc-datasets.jpg": jpeg_iptc_datasets,
+    "app1-markers.jpg": jpeg_app1_markers,
 }
 
 if __name__ == "__main__":

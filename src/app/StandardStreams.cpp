@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -51,11 +52,13 @@ constexpr qsizetype kSignatureBytes = 18;
 
 QByteArray ReadAll() {
     QByteArray data;
-    // A file given as standard input says how large it is: read into room of that size.
+    // A file given as standard input says how large it is: read into room of that size, once
+    // its first bytes show a picture.
     struct stat info {};
-    if (::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
-        info.st_size <= kMaxFileBytes)
-        data.reserve(qsizetype(info.st_size));
+    const qint64 given = ::fstat(STDIN_FILENO, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0 &&
+                                 info.st_size <= kMaxFileBytes
+                             ? qint64(info.st_size)
+                             : 0;
     constexpr qint64 kPart = qint64(1) << 20;
     QByteArray part(kPart, Qt::Uninitialized);
     bool signatureSeen = false;
@@ -74,6 +77,7 @@ QByteArray ReadAll() {
             if (FormatOfSignature(data) == tPictureFormat::Unknown)
                 throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
             signatureSeen = true;
+            data.reserve(qsizetype(std::max(given, qint64(data.size()))));
         }
     }
     if (data.isEmpty())

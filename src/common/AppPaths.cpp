@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSysInfo>
 
 #include <cerrno>
 
@@ -20,15 +21,23 @@ QString xdgFolder(const char* variable, const QString& homeRelative) {
     return QDir::cleanPath(base) + QStringLiteral("/ornalis");
 }
 
+// A folder of this user's that only this user may write: a real folder, not a link.
+bool ownedAndUnshared(const QByteArray& native, mode_t forbidden) {
+    struct stat st {};
+    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
+           (st.st_mode & forbidden) == 0;
+}
+
 // The folder is made for this user alone where it is missing; one that is there must be a real
-// folder (no link) of this user's, which only this user may write.
+// folder (no link) of this user's, and is made private (0700) if it was not.
 bool madePrivate(const QString& folder) {
     const QByteArray native = QFile::encodeName(folder);
     if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
         return false;
-    struct stat st {};
-    return ::lstat(native.constData(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid() &&
-           (st.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+    if (ownedAndUnshared(native, 077))
+        return true;
+    return ownedAndUnshared(native, 0) && ::chmod(native.constData(), 0700) == 0 &&
+           ownedAndUnshared(native, 077);
 }
 
 } // namespace
@@ -80,10 +89,30 @@ QString cacheFolder() {
 
 QString privateRunFolder(const QString& subfolder) {
     QString folder = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (folder.isEmpty() || !QDir::isAbsolutePath(folder) || !madePrivate(folder)) {
-        folder = cacheFolder();
-        if (!QDir().mkpath(QFileInfo(folder).absolutePath()) || !madePrivate(folder))
-            return {};
+    // The session's own folder, as the system made it (private to the user: no one else writes).
+    const bool runtime = !folder.isEmpty() && QDir::isAbsolutePath(folder) &&
+                         ownedAndUnshared(QFile::encodeName(folder), S_IWGRP | S_IWOTH);
+    if (!runtime) {
+        // A folder of this machine's in the user's cache (a home on a network is shared by
+        // machines, each of which runs a copy of its own); where the home is of no use, one
+        // in the temporary folder under the user's number, the first of a few names that is
+        // the user's own or can be made.
+        QString host = QSysInfo::machineHostName();
+        host.replace(QLatin1Char('/'), QLatin1Char('_'));
+        const QString cache = cacheFolder();
+        folder = cache + QStringLiteral("/run-") + (host.isEmpty() ? QStringLiteral("localhost") : host);
+        if (!QDir().mkpath(QFileInfo(cache).absolutePath()) || !madePrivate(cache) || !madePrivate(folder)) {
+            folder.clear();
+            const QString base = QDir::tempPath() + QStringLiteral("/ornalis-") + QString::number(::getuid());
+            for (int attempt = 0; attempt < 16 && folder.isEmpty(); ++attempt) {
+                const QString candidate =
+                    attempt == 0 ? base : base + QLatin1Char('-') + QString::number(attempt);
+                if (madePrivate(candidate))
+                    folder = candidate;
+            }
+            if (folder.isEmpty())
+                return {};
+        }
     }
     if (subfolder.isEmpty())
         return folder;

@@ -31,10 +31,11 @@ QString stateFolder();
 QString cacheFolder();
 
 // A folder only this user can reach, for what one run keeps (the instance lock, the socket,
-// cursor files): $XDG_RUNTIME_DIR where it is the user's own and private, else the cache
-// folder, made private. Never a folder in a shared place such as /tmp, which another user could
-// have made first. With a subfolder, that folder inside it, made private too. Empty when there is
-// none to be had.
+// cursor files): $XDG_RUNTIME_DIR where it is the user's own and no one else writes it, else
+// run-<machine> in the cache folder, made private (0700); where the home is of no use, the first
+// of ornalis-<uid>, ornalis-<uid>-1, ... in the temporary folder that is the user's own private
+// folder or can be made so, never one another user made. With a subfolder, that folder inside
+// it, made private too. Empty when there is none to be had.
 QString privateRunFolder(const QString& subfolder = {});
 
 QString settingsPath(const QString& executablePath);

@@ -41,7 +41,7 @@ namespace {
 // (or runs the browser itself) and is left to finish on its own.
 enum class tOpened { Yes, No, NoOpener };
 
-tOpened RunDesktopOpener(const QUrl& url) {
+tOpened RunDesktopOpener(const QUrl& url, int answerMs) {
     const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
     if (opener.isEmpty())
         return tOpened::NoOpener;
@@ -53,7 +53,7 @@ tOpened RunDesktopOpener(const QUrl& url) {
     process->start();
     if (!process->waitForStarted(5000))
         return tOpened::No;
-    if (process->waitForFinished(1500))
+    if (process->waitForFinished(answerMs))
         return process->exitStatus() == QProcess::NormalExit && process->exitCode() == 0 ? tOpened::Yes
                                                                                          : tOpened::No;
     // Still running: it lives on under the application and is freed when it ends.
@@ -65,22 +65,26 @@ tOpened RunDesktopOpener(const QUrl& url) {
 
 } // namespace
 
-bool OpenWithDesktop(const QUrl& url) {
-    const tOpened opened = RunDesktopOpener(url);
+bool OpenWithDesktop(const QUrl& url, int answerMs) {
+    const tOpened opened = RunDesktopOpener(url, answerMs);
     return opened == tOpened::Yes || (opened == tOpened::NoOpener && QDesktopServices::openUrl(url));
 }
 
 namespace {
 
 tDesktopOpener& installedOpener() {
-    static tDesktopOpener opener = OpenWithDesktop;
+    static tDesktopOpener opener = [](const QUrl& url) {
+        return OpenWithDesktop(url);
+    };
     return opener;
 }
 
 } // namespace
 
 tDesktopOpener SetDesktopOpener(tDesktopOpener opener) {
-    return std::exchange(installedOpener(), opener ? std::move(opener) : tDesktopOpener(OpenWithDesktop));
+    return std::exchange(installedOpener(), opener ? std::move(opener) : tDesktopOpener([](const QUrl& url) {
+                             return OpenWithDesktop(url);
+                         }));
 }
 
 bool OpenDocument(MessageService& messages, const QString& target) {

@@ -16,7 +16,9 @@ QString OpenFailureText();
 // desktop's opener (xdg-open) and listens to its answer, or asks Qt where there is none; a test
 // puts a recording one in its place, so that no test ever starts a real browser or mail client.
 using tDesktopOpener = std::function<bool(const QUrl&)>;
-bool OpenWithDesktop(const QUrl& url);
+// answerMs: how long the opener's answer is waited for; one still running then has handed the
+// link on (a test that must hear every answer waits longer).
+bool OpenWithDesktop(const QUrl& url, int answerMs = 1500);
 // Puts `opener` in the program's place (an empty one restores the program's own) and returns
 // the one it replaces.
 tDesktopOpener SetDesktopOpener(tDesktopOpener opener);

@@ -11,7 +11,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <system_error>
 
 #include <fcntl.h>
@@ -117,18 +119,24 @@ void PutInPlace(int dir, const QByteArray& temporary, const QByteArray& name, co
 // (reached through the folder's descriptor) and then put in place under the target's bytes: a
 // name of up to the system's 255 bytes leaves room for it (a temporary named after the target
 // would not), a name whose bytes are no UTF-8 (NativeName.h) is served as any other, and a save
-// that may not replace never does. A file replaced keeps its permissions.
+// that may not replace never does. A file replaced keeps its permissions (but set-user and
+// set-group bits, which a new file of the user's never carries).
 void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, tReplace replace) {
     // A file replaced through a symbolic link is the file it names, as a save in place would
     // write it; a link to nothing is replaced itself rather than followed elsewhere.
-    if (replace == tReplace::Allowed && !TavoUnit::HasRawBytes(target)) {
-        const QFileInfo info(target);
-        if (info.isSymLink() && info.exists() && info.canonicalFilePath() != target) {
-            SaveThroughTemporaryFile(info.canonicalFilePath(), write, replace);
-            return;
+    const QByteArray native = TavoUnit::EncodeNativeName(target);
+    if (replace == tReplace::Allowed) {
+        struct stat link {};
+        if (::lstat(native.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            // By the system's bytes: a name on the way that is no UTF-8 stays the name it is.
+            const std::unique_ptr<char, decltype(&std::free)> real(::realpath(native.constData(), nullptr),
+                                                                   &std::free);
+            if (real) {
+                SaveThroughTemporaryFile(TavoUnit::DecodeNativeName(real.get()), write, replace);
+                return;
+            }
         }
     }
-    const QByteArray native = TavoUnit::EncodeNativeName(target);
     const qsizetype slash = native.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : native.left(slash);
     const QByteArray name = native.mid(slash + 1);
@@ -149,7 +157,9 @@ void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, t
     static std::atomic<int> counter{0};
     const QByteArray temporary =
         ".ornalis-" + QByteArray::number(qint64(::getpid())) + '-' + QByteArray::number(counter++) + ".part";
-    int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // The nameless file is named through /proc at the end: without it (a chroot), a named one.
+    static const bool procMounted = ::access("/proc/self/fd", X_OK) == 0;
+    int fd = procMounted ? ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode) : -1;
     const bool nameless = fd >= 0;
     if (!nameless)
         fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
@@ -173,7 +183,7 @@ void SaveThroughTemporaryFile(const QString& target, const tFileWriter& write, t
         if (!file.flush() || file.error() != QFileDevice::NoError)
             throw PictureWriteError("Cannot write", target, file.errorString());
     }
-    if (keepMode && ::fchmod(fd, existing.st_mode & 07777) != 0 && errno != EPERM)
+    if (keepMode && ::fchmod(fd, existing.st_mode & 0777) != 0 && errno != EPERM)
         ThrowSystemError(target, errno);
     if (::fsync(fd) != 0)
         ThrowSystemError(target, errno);

@@ -2,6 +2,7 @@
 // it writes, compared with what ornalis-title writes for the same settings.
 #include "support/MainWindowHarness.h"
 #include "support/PictureFiles.h"
+#include "support/SystemText.h"
 
 #include "common/BackgroundWork.h"
 #include "common/SafeFile.h"
@@ -102,7 +103,7 @@ TEST_F(Saving, AFileSizeLimitReachedPartWayShowsTheErrorAndKeepsTheOldFileAndMod
 
     ASSERT_EQ(messages.systemBoxes.size(), 1u);
     EXPECT_EQ(messages.systemBoxes[0].icon, MessageService::Icon::Error);
-    EXPECT_TRUE(folder.read(QStringLiteral("ornalis.log")).contains("File too large"))
+    EXPECT_TRUE(QString::fromUtf8(folder.read(QStringLiteral("ornalis.log"))).contains(SystemText(EFBIG)))
         << folder.read(QStringLiteral("ornalis.log")).toStdString();
     EXPECT_EQ(folder.read(QStringLiteral("holiday.jpg")), QByteArray("the old file"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden),

@@ -3,6 +3,7 @@
 #include "support/TempFolder.h"
 
 #include <QFile>
+#include <QSysInfo>
 
 #include <gtest/gtest.h>
 
@@ -102,11 +103,23 @@ TEST(SingleInstance, WithoutARuntimeFolderTheUsersCacheServes) {
     qputenv("TMPDIR", shared.toUtf8());
     qputenv("XDG_CACHE_HOME", folder.path(QStringLiteral("cache")).toUtf8());
     const QString chosen = SingleInstance::RuntimeFolder();
-    EXPECT_EQ(chosen, folder.path(QStringLiteral("cache/ornalis")));
+    EXPECT_EQ(chosen, folder.path(QStringLiteral("cache/ornalis/run-")) + QSysInfo::machineHostName());
     struct stat st {};
     ASSERT_EQ(::stat(QFile::encodeName(chosen).constData(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0700u);
     EXPECT_EQ(SingleInstance::Acquire(QStringLiteral("Lock_C"), 32, chosen), tInstanceCheck::First);
+
+    // A home of no use (its cache a file): the first folder in the temporary folder that is the
+    // user's own, past the one another user made.
+    folder.write(QStringLiteral("blocked"), "a file, not a folder");
+    qputenv("XDG_CACHE_HOME", folder.path(QStringLiteral("blocked")).toUtf8());
+    const QString last = SingleInstance::RuntimeFolder();
+    if (::geteuid() != 0) { // root may chmod the planted folder: it is root's own
+        EXPECT_EQ(last, planted + QStringLiteral("-1"));
+    }
+    ASSERT_FALSE(last.isEmpty());
+    ASSERT_EQ(::stat(QFile::encodeName(last).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
     for (const auto& [name, value] : {std::pair{"XDG_RUNTIME_DIR", runtime}, std::pair{"TMPDIR", tmp},
                                       std::pair{"XDG_CACHE_HOME", cache}}) {
         if (value.isNull())

@@ -5,6 +5,7 @@
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"
+#include "support/SystemText.h"
 #include "support/TempFolder.h"
 
 #include <QCryptographicHash>
@@ -162,7 +163,7 @@ protected:
     }
 
     // The two inputs written as BMP into `out`, over an old big.bmp there.
-    void expectFirstFailsSecondWritten(const QString& out, const char* reason,
+    void expectFirstFailsSecondWritten(const QString& out, const QString& reason,
                                        const std::function<void()>& inChild = {}) {
         const QString oldBig = QDir(out).filePath(QStringLiteral("big.bmp"));
         {
@@ -178,8 +179,8 @@ protected:
                  QStringLiteral("big.bmp"), QStringLiteral("small.bmp")},
                 inChild);
         EXPECT_EQ(r.code, 1) << r.err.toStdString(); // failed, not killed by a signal
-        EXPECT_TRUE(r.err.startsWith(
-            QStringLiteral("ornalis-title: %1: Write failed: %2\n").arg(oldBig, QLatin1String(reason))))
+        EXPECT_TRUE(
+            r.err.startsWith(QStringLiteral("ornalis-title: %1: Write failed: %2\n").arg(oldBig, reason)))
             << r.err.toStdString();
         EXPECT_EQ(r.err.count(QLatin1Char('\n')), 2) << r.err.toStdString(); // the failure and the count
         QFile old(oldBig);
@@ -194,7 +195,7 @@ protected:
 TEST_F(TooBigForTheDisk, AFileSizeLimitFailsThatFileOnly) {
     // ulimit -f of 256 KiB: the big BMP (1.6 MB) passes it, the small one does not.
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("out")));
-    expectFirstFailsSecondWritten(folder.path(QStringLiteral("out")), "File too large", [] {
+    expectFirstFailsSecondWritten(folder.path(QStringLiteral("out")), SystemText(EFBIG), [] {
         const rlimit limit{256 * 1024, 256 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
     });
@@ -205,7 +206,7 @@ TEST_F(TooBigForTheDisk, AFullDiskFailsThatFileOnly) {
     ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("disk")));
     if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=512k") != 0)
         GTEST_SKIP() << "no small tmpfs here (mounting needs root): " << std::strerror(errno);
-    expectFirstFailsSecondWritten(disk, "No space left on device");
+    expectFirstFailsSecondWritten(disk, SystemText(ENOSPC));
     ::umount(QFile::encodeName(disk).constData());
 }
 

@@ -11,6 +11,7 @@
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"
+#include "support/SystemText.h"
 #include "support/TempFolder.h"
 
 #include <QBuffer>
@@ -493,10 +494,10 @@ TEST_F(TitleTool, ReportsNameTheProgramTheFileAndTheReasonOnce) {
          "ornalis-title: text.jpg: Load failed: JPEG: Not a JPEG file: starts with 0x68 0x65\n"},
         {{"-t", "x", "-o", "b.jpg", "gone.png"},
          1,
-         "ornalis-title: gone.png: Read failed: No such file or directory\n"},
+         "ornalis-title: gone.png: Read failed: " + SystemText(ENOENT) + "\n"},
         {{"-t", "x", "-o", "/proc/c.jpg", "sea.png"},
          1,
-         "ornalis-title: /proc/c.jpg: Write failed: No such file or directory\n"},
+         "ornalis-title: /proc/c.jpg: Write failed: " + SystemText(ENOENT) + "\n"},
         {{"-t", "x", "-d", "nowhere", "sea.png"}, 1, "ornalis-title: nowhere: No such folder\n"},
         {{"-t", "A title far wider than the picture", "-o", "d.jpg", "sea.png"},
          0,

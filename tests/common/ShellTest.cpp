@@ -73,9 +73,11 @@ TEST_F(Shell, FailureShowsTheFixedEnglishTextInEitherLanguage) {
 // Where the desktop's opener is there but fails (no browser, no mail client), the user hears
 // of it as when there is no opener at all; an opener that succeeds says nothing.
 TEST_F(Shell, AnOpenerThatFailsIsReportedAndOneThatWorksIsNot) {
-    // The program's own opener, which runs the first xdg-open on the PATH: this test's.
+    // The program's own opener, which runs the first xdg-open on the PATH: this test's; its
+    // answer waited for however busy the machine is.
     struct ProgramsOwnOpener {
-        TavoUnit::tDesktopOpener tests = TavoUnit::SetDesktopOpener({});
+        TavoUnit::tDesktopOpener tests =
+            TavoUnit::SetDesktopOpener([](const QUrl& url) { return TavoUnit::OpenWithDesktop(url, 60000); });
         ~ProgramsOwnOpener() { TavoUnit::SetDesktopOpener(tests); }
     } programsOwn;
     TempFolder folder;

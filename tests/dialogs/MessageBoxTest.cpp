@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include "support/SystemText.h"
+
 #include <gtest/gtest.h>
 
 #include <cerrno>
@@ -112,7 +114,11 @@ TEST(MessageBox, ConfirmExitIsTrueOnlyForYes) {
 }
 
 TEST(MessageBox, SystemErrorTextLosesItsTrailingFullStopsAndBlanks) {
-    EXPECT_EQ(TavoMessages::SystemErrorText(ENOENT), QStringLiteral("No such file or directory"));
+    QString expected = SystemText(ENOENT);
+    while (expected.endsWith(QLatin1Char('.')) || expected.endsWith(QLatin1Char(' ')))
+        expected.chop(1);
+    EXPECT_EQ(TavoMessages::SystemErrorText(ENOENT), expected);
+    EXPECT_FALSE(expected.isEmpty());
     EXPECT_FALSE(TavoMessages::SystemErrorText(EACCES).endsWith(QLatin1Char('.')));
     EXPECT_LE(TavoMessages::SystemErrorText(EPERM).size(), 255);
 }

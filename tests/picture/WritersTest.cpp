@@ -373,6 +373,21 @@ TEST(SaveFile, LongestNamesLinksAndPermissionsSurviveAReplace) {
     EXPECT_EQ(folder.read(longest), QByteArray("third"));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).size(),
               2);
+
+    // A link to a file whose name is no UTF-8 reaches that very file, by its bytes.
+    const QByteArray raw = QFile::encodeName(folder.path()) + "/\xe4pfel.png";
+    const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const QByteArray rawLink = QFile::encodeName(folder.path(QStringLiteral("apple.png")));
+    ASSERT_EQ(::symlink(raw.constData(), rawLink.constData()), 0);
+    SaveThroughTemporaryFile(folder.path(QStringLiteral("apple.png")),
+                             [](QIODevice& out) { out.write("apple"); });
+    struct stat written {};
+    ASSERT_EQ(::stat(raw.constData(), &written), 0);
+    EXPECT_EQ(written.st_size, 5);
+    EXPECT_TRUE(QFileInfo(folder.path(QStringLiteral("apple.png"))).isSymLink());
+    ::unlink(raw.constData()); // the folder's clean-up cannot name it
 }
 
 TEST(SaveFile, AMemoryFailureInAPngWorkerIsAWriteErrorNotTheEndOfTheProgram) {

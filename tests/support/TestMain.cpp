@@ -20,9 +20,12 @@ int main(int argc, char** argv) {
     qputenv("PULSE_SERVER", "unix:/nonexistent");
     // Qt's file dialogs remember their folders in the user's configuration: keep the tests' own
     // out of it.
-    QTemporaryDir config;
+    QTemporaryDir config, cache;
     if (config.isValid())
         qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    // Nor do the folders the program falls back to without a runtime folder land in the home.
+    if (cache.isValid())
+        qputenv("XDG_CACHE_HOME", cache.path().toUtf8());
 #ifdef ORNALIS_UI_TEST
     // No test reaches the machine's browser or mail client, whatever the machine has: links go to
     // an opener that refuses them, as a desktop without one would, unless a test catches them.

@@ -21,7 +21,6 @@
 #include <cstring>
 #include <limits>
 #include <numeric>
-#include <system_error>
 #include <type_traits>
 #include <vector>
 
@@ -393,20 +392,11 @@ tHuffmanCounts countSymbols(const tCanvasBlocks& canvas, const tWriter& writer) 
                          [&window](int c, int from, int n) { return window.rows(c, from, n); });
     };
     const int half = PictureWorkers() > 1 && rows >= kRowsWorthAThread ? rows / 2 : rows;
-    tHuffmanCounts second;
-    std::unique_ptr<tWorkerThread> helper;
-    if (half < rows) {
-        try {
-            helper = std::make_unique<tWorkerThread>([&] { second = count(half, rows); });
-        } catch (const std::system_error&) { // no thread to spare: counted here
-        }
-    }
-    tHuffmanCounts first = count(0, helper ? half : rows);
-    if (helper) {
-        helper->join(); // throws what the helper threw
-        first.add(second);
-    }
-    return first;
+    tHuffmanCounts halves[2];
+    ForEachPart(half < rows ? 2 : 1,
+                [&](int part) { halves[part] = part == 0 ? count(0, half) : count(half, rows); });
+    halves[0].add(halves[1]);
+    return halves[0];
 }
 
 } // namespace

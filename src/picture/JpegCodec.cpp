@@ -139,17 +139,7 @@ public:
         // bitmap of the whole (the budget of memory is checked where the source is handed out).
         const QSize stored(static_cast<int>(cinfo_.output_width), static_cast<int>(cinfo_.output_height));
         size_ = ShownSize(stored, orientation_);
-        const qint64 fileBytes = file_ ? file_->size() : data_.size();
-        if (qint64(stored.width()) * stored.height() > kMaxPixelsPerByte * fileBytes)
-            throw NotAPicture(QStringLiteral("JPEG: %1 x %2 from %3 bytes: more than %4 pixels a byte")
-                                  .arg(stored.width())
-                                  .arg(stored.height())
-                                  .arg(fileBytes)
-                                  .arg(kMaxPixelsPerByte));
-        qint64 blocks = 0;
-        for (int i = 0; i < cinfo_.num_components; ++i)
-            blocks += qint64(cinfo_.comp_info[i].width_in_blocks) * cinfo_.comp_info[i].height_in_blocks;
-        budget_.allowed = kScanVisitsPerBlock * blocks + kScanVisitsAllowance;
+        const qint64 blocks = HoldHeaderToBudget(cinfo_, file_ ? file_->size() : data_.size(), budget_);
         // A file of several scans is held whole by the library as coefficients, two bytes each.
         coefficientBytes_ = jpeg_has_multiple_scans(&cinfo_) ? blocks * DCTSIZE2 * qint64(sizeof(JCOEF)) : 0;
         // Adobe's CMYK is stored inverted, other writers' plain.

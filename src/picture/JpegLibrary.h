@@ -3,6 +3,7 @@
 // The parts of libjpeg-turbo's wrapper that its readers and writers share: errors turned into a
 // jump and a kept message (never thrown through the library), the budget of work a hostile file
 // may cost, and a destination that writes to a device.
+#include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 
 #include <QByteArray>
@@ -92,6 +93,23 @@ inline void onProgress(j_common_ptr cinfo) {
                       static_cast<long long>(kScanVisitsPerBlock));
         std::longjmp(err->jump, 1);
     }
+}
+
+// The limits a JPEG's header is held to before any work, for every reader alike: no more pixels
+// than its file's bytes can describe, and the scans' budget of visits counted from its blocks,
+// which it returns (all components').
+inline qint64 HoldHeaderToBudget(const jpeg_decompress_struct& cinfo, qint64 fileBytes, ScanBudget& budget) {
+    if (qint64(cinfo.image_width) * cinfo.image_height > kMaxPixelsPerByte * fileBytes)
+        throw NotAPicture(QStringLiteral("JPEG: %1 x %2 from %3 bytes: more than %4 pixels a byte")
+                              .arg(cinfo.image_width)
+                              .arg(cinfo.image_height)
+                              .arg(fileBytes)
+                              .arg(kMaxPixelsPerByte));
+    qint64 blocks = 0;
+    for (int i = 0; i < cinfo.num_components; ++i)
+        blocks += qint64(cinfo.comp_info[i].width_in_blocks) * cinfo.comp_info[i].height_in_blocks;
+    budget.allowed = kScanVisitsPerBlock * blocks + kScanVisitsAllowance;
+    return blocks;
 }
 
 inline void installErrorManager(ErrorManager& err) {

@@ -606,19 +606,11 @@ tLosslessJpeg::tLosslessJpeg(QByteArray file) : state_(std::make_unique<tState>(
             QStringLiteral("a CMYK picture is titled only by decoding it (leave out --lossless)"));
     if (p.num_components != 1 && p.num_components != 3)
         throw LosslessRefusal(QStringLiteral("%1 colour components").arg(p.num_components));
-    if (qint64(p.image_width) * p.image_height > kMaxPixelsPerByte * s.file.size())
-        throw NotAPicture(QStringLiteral("JPEG: %1 x %2 from %3 bytes: more than %4 pixels a byte")
-                              .arg(p.image_width)
-                              .arg(p.image_height)
-                              .arg(s.file.size())
-                              .arg(kMaxPixelsPerByte));
-    qint64 blocks = 0;
+    const qint64 blocks = HoldHeaderToBudget(p, s.file.size(), s.budget);
     for (int i = 0; i < p.num_components; ++i) {
         s.maxH = std::max(s.maxH, p.comp_info[i].h_samp_factor);
         s.maxV = std::max(s.maxV, p.comp_info[i].v_samp_factor);
-        blocks += qint64(p.comp_info[i].width_in_blocks) * p.comp_info[i].height_in_blocks;
     }
-    s.budget.allowed = kScanVisitsPerBlock * blocks + kScanVisitsAllowance;
     s.markers.keep(s.metadata);
     // A turned picture's blocks are turned with it (a partial MCU it brings to the left or the
     // top comes before the whole ones: lead()).

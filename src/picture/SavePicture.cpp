@@ -214,7 +214,7 @@ void SavePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& 
 void SaveTitledPicture(tRowFeed& picture, const tTitleComposition& composition, std::uint8_t saveType,
                        const tImageParams& params, const QString& target, const tPictureMetadata& keep,
                        tReplace replace) {
-    CheckCanvas(composition.layout, saveType);
+    // The canvas is checked where the rows are written (WriteTitledPicture), before any is made.
     SaveThroughTemporaryFile(
         target,
         [&](QIODevice& out) { WriteTitledPicture(picture, composition, saveType, params, out, keep); },

@@ -1,6 +1,6 @@
 #include "app/TitleCommandLine.h"
 
-#include "picture/PictureFormat.h"
+#include "picture/CodecTable.h"
 
 #include "picture/SavePicture.h"
 #include "settings/TavoLanguage.h"
@@ -49,15 +49,8 @@ std::optional<tColor> ParseColorName(const QString& text) {
 }
 
 std::optional<std::uint8_t> SaveTypeOfName(const QString& name) {
-    const QString n = name.toLower();
-    if (n == QLatin1String("gif"))
-        return 1;
-    if (n == QLatin1String("jpeg") || n == QLatin1String("jpg"))
-        return 2;
-    if (n == QLatin1String("bmp"))
-        return 3;
-    if (n == QLatin1String("png"))
-        return 4;
+    if (const TavoUnitGraphics::tCodec* codec = TavoUnitGraphics::CodecNamed(name))
+        return codec->saveType;
     return std::nullopt;
 }
 

@@ -11,7 +11,7 @@
 #include "picture/LosslessJpeg.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
-#include "picture/PictureFormat.h"
+#include "picture/CodecTable.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"

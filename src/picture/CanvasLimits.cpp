@@ -1,5 +1,6 @@
 #include "picture/CanvasLimits.h"
 
+#include "picture/CodecTable.h"
 #include "title/TitleLayout.h"
 
 namespace TavoUnitGraphics {
@@ -12,16 +13,8 @@ struct tTypeLimit {
 };
 
 tTypeLimit LimitOf(std::uint8_t saveType) {
-    switch (saveType) {
-    case stGif:
-        return {"GIF", 65535}; // 16-bit sides in the screen and image descriptors
-    case stJpeg:
-        return {"JPEG", 65500}; // the JPEG library's largest side
-    case stBmp:
-        return {"BMP", 0x7FFFFFFF};
-    default:
-        return {"PNG", 0x7FFFFFFF};
-    }
+    const tCodec* codec = CodecOfSaveType(saveType);
+    return codec ? tTypeLimit{codec->name, codec->maxSide} : tTypeLimit{"PNG", 0x7FFFFFFF};
 }
 
 QString sizeText(qint64 width, qint64 height) {

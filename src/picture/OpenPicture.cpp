@@ -5,6 +5,7 @@
 #include "picture/PictureSource.h"
 
 #include "common/NativeName.h"
+#include "picture/CodecTable.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 
@@ -33,18 +34,8 @@ std::unique_ptr<PictureSource> Measured(std::unique_ptr<PictureSource> source) {
 } // namespace
 
 std::unique_ptr<PictureSource> PictureSource::fromData(const QByteArray& data, tPictureFormat format) {
-    switch (format) {
-    case tPictureFormat::Jpeg:
-        return Measured(Codecs::OpenJpeg(data));
-    case tPictureFormat::Png:
-        return Measured(Codecs::OpenPng(data));
-    case tPictureFormat::Gif:
-        return Measured(Codecs::OpenGif(data));
-    case tPictureFormat::Bmp:
-        return Measured(Codecs::OpenBmp(data));
-    case tPictureFormat::Unknown:
-        break;
-    }
+    if (const tCodec* codec = CodecOf(format))
+        return Measured(codec->open(data));
     throw NotAPicture(QStringLiteral("not a picture kind the program reads"));
 }
 

@@ -1,16 +1,8 @@
 #pragma once
 
-#include <QByteArrayView>
-#include <QString>
-
 namespace TavoUnitGraphics {
 
 enum class tPictureFormat { Unknown, Gif, Jpeg, Bmp, Png };
-
-// By extension, without regard to case: .gif; .jpg and .jpeg; .bmp; .png.
-tPictureFormat FormatOfExtension(const QString& path);
-
-// By the first bytes of the data.
-tPictureFormat FormatOfSignature(QByteArrayView head);
+// What a format can do, and how it is told: CodecTable.h.
 
 } // namespace TavoUnitGraphics

@@ -2,6 +2,7 @@
 
 #include "common/NativeName.h"
 #include "picture/CanvasLimits.h"
+#include "picture/CodecTable.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PngWriter.h"
@@ -33,36 +34,11 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
     return chosen + extension;
 }
 
-namespace {
-
-void writeRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
-               const tPictureMetadata& keep) {
-    switch (saveType) {
-    case stGif:
-        // The transparency switch reaches the writer after the picture and so never applies:
-        // the file has no transparent colour.
-        Codecs::WriteGif(rows, out);
-        break;
-    case stJpeg:
-        Codecs::WriteJpeg(rows, params.JPG_Quality, out, keep);
-        break;
-    case stBmp:
-        Codecs::WriteBmp(rows, out);
-        break;
-    case stPng:
-        Codecs::WritePng(rows, params.PNG_Level, out, keep);
-        break;
-    default:
-        break;
-    }
-}
-
-} // namespace
-
 void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                       const tPictureMetadata& keep) {
     try {
-        writeRows(rows, saveType, params, out, keep);
+        if (const tCodec* codec = CodecOfSaveType(saveType))
+            codec->write(rows, params, out, keep);
     } catch (const std::system_error& e) { // a worker thread that could not start
         throw PictureWriteError(
             QStringLiteral("no thread to write on: %1").arg(QString::fromLocal8Bit(e.what())));
@@ -70,16 +46,8 @@ void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams&
 }
 
 int RowsHeldWhileWriting(std::uint8_t saveType, int width) {
-    switch (saveType) {
-    case stJpeg:
-        return 1;
-    case stPng:
-        return PngRowsInFlight(width);
-    case stBmp:
-        return Codecs::BmpRowsInFlight(width);
-    default:
-        return 1; // GIF copies each row into its own bitmap as it comes
-    }
+    const tCodec* codec = CodecOfSaveType(saveType);
+    return codec ? codec->rowsHeld(width) : 1;
 }
 
 namespace {

@@ -1,7 +1,7 @@
 // Every file of the shared conformance corpus gives its expected outcome: a valid picture opens
 // with its listed size, an invalid one is "not a valid picture"; none crashes or hangs.
 #include "picture/PictureErrors.h"
-#include "picture/PictureFormat.h"
+#include "picture/CodecTable.h"
 #include "picture/PictureSource.h"
 
 #include <QDir>

@@ -1,3 +1,4 @@
+#include "picture/CodecTable.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"

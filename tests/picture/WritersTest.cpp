@@ -2,6 +2,7 @@
 // JPEG, giflib for GIF, Qt for BMP; and the byte-level promises of each format.
 #include "common/NativeName.h"
 #include "common/WorkerThread.h"
+#include "picture/CodecTable.h"
 #include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"

@@ -186,7 +186,8 @@ tTitleLayout ComposeNoting(const QString& input, const QString& target, std::uin
         SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
     tTitleDocument document(look);
     // A JPEG or PNG file gets the metadata; the picture is sRGB now.
-    const tPhotoFacts photo(source->metadata(), titling, saveType == stJpeg || saveType == stPng, notes);
+    const tCodec* codec = CodecOfSaveType(saveType);
+    const tPhotoFacts photo(source->metadata(), titling, codec && codec->keepsMetadata, notes);
     document.setTitle(titling.titleTemplate
                           ? titling.titleTemplate->expand(FactsOf(input, source->size(), photo.facts()))
                           : title);

@@ -92,6 +92,8 @@ boolean KeptMarkers::onMarker(j_decompress_ptr cinfo) {
 // Where a marker's data after its signature goes, or nowhere; signature: its length.
 QByteArray* KeptMarkers::placeFor(int marker, const JOCTET* head, qint64 headBytes, qint64 length,
                                   qint64& signature) {
+    if (kept_)
+        return nullptr;
     if (marker == JPEG_APP0 + 1) {
         if (exif_.isEmpty() && startsWith(head, headBytes, kExif, sizeof kExif)) {
             signature = sizeof kExif;
@@ -130,6 +132,7 @@ QByteArray* KeptMarkers::placeFor(int marker, const JOCTET* head, qint64 headByt
 }
 
 void KeptMarkers::keep(tPictureMetadata& metadata) {
+    kept_ = true;
     metadata.exif = std::exchange(exif_, {});
     metadata.xmp = std::exchange(xmp_, {});
     if (!resources_.isEmpty())

@@ -51,6 +51,9 @@ private:
     std::vector<bool> iccSeen_ = std::vector<bool>(256);
     int iccCount_ = 0;
     bool iccBroken_ = false; // chunks numbered inconsistently: no profile, as the library decides
+    // Taken out by keep(): the markers after the header (between scans, before the end) are
+    // passed over unread like the others.
+    bool kept_ = false;
 };
 
 } // namespace TavoUnitGraphics::JpegLibrary

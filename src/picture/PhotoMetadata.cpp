@@ -413,21 +413,7 @@ tFacts ReadFacts(const tPictureMetadata& found) {
 }
 
 bool TitleAsksForFacts(const tTitleTemplate& title) {
-    // Filled in with every fact the metadata tells and without any: a title that comes out the
-    // same shows none of them. The two dates differ in every field a date format can show (the
-    // century, the day of the week, the half of the day, summer time), so {date:%a} asks too.
-    tTitleFacts without;
-    without.name = QStringLiteral("name.jpg");
-    without.stem = QStringLiteral("name");
-    without.width = 640;
-    without.height = 480;
-    without.fileDate = QDateTime(QDate(2003, 11, 22), QTime(2, 3, 4));
-    tTitleFacts with = without;
-    with.captureDate = QDateTime(QDate(1987, 6, 15), QTime(13, 14, 15));
-    for (QString* told : {&with.make, &with.model, &with.lens, &with.exposure, &with.aperture, &with.iso,
-                          &with.focal, &with.artist, &with.copyright, &with.caption})
-        *told = QStringLiteral("told");
-    return title.expand(with) != title.expand(without);
+    return title.showsPhotoFacts();
 }
 
 qint64 LibraryUses() {
@@ -435,6 +421,8 @@ qint64 LibraryUses() {
 }
 
 int Orientation(QByteArrayView exif) {
+    if (exif.isEmpty())
+        return 1; // nothing to read: the library is not taken (nor its one lock)
     try {
         const tLibraryUse use;
         tDecoded decoded;
@@ -463,6 +451,7 @@ tIptcDatasets BoundedIptc(QByteArrayView iim) {
         return unsigned(static_cast<unsigned char>(iim[qsizetype(at)]));
     };
     const qint64 end = iim.size();
+    qint64 onceBytes = 0, repeatedBytes = 0; // each kind within its own kMaxIptcBytes
     qint64 at = 0;
     while (at + 5 <= end) {
         if (byte(at) != 0x1C) {
@@ -487,21 +476,25 @@ tIptcDatasets BoundedIptc(QByteArrayView iim) {
         if (length > end - at)
             break;
         at += length;
-        // Of a dataset that stands once the library keeps the first. Those are a few dozen at
-        // most, and say the most (the caption, the headline, the copyright): they are kept past
-        // the count, so a flood of keywords before them does not take their place.
+        // Of a dataset that stands once the library keeps the first. Those are a few hundred at
+        // most (one of each number), and say the most (the caption, the headline, the
+        // copyright): they are kept past the count and the bytes the repeatable ones may fill,
+        // so a flood of keywords before them does not take their place.
         const bool once =
             !Exiv2::IptcDataSets::dataSetRepeatable(std::uint16_t(number), std::uint16_t(record));
         if (once && seen.test(record << 8 | number))
             continue;
-        if (once)
-            seen.set(record << 8 | number);
-        if ((!once && result.count >= kMaxIptcDatasets) ||
-            result.kept.size() + (at - start) > kMaxIptcBytes) {
+        const qint64 size = at - start;
+        const bool overCount = !once && result.count >= kMaxIptcDatasets;
+        const bool overBytes = once ? onceBytes + size > kMaxIptcBytes : repeatedBytes + size > kMaxIptcBytes;
+        if (overCount || overBytes) {
             ++result.leftOut;
             continue;
         }
-        result.kept += iim.sliced(qsizetype(start), qsizetype(at - start));
+        if (once)
+            seen.set(record << 8 | number);
+        (once ? onceBytes : repeatedBytes) += size;
+        result.kept += iim.sliced(qsizetype(start), qsizetype(size));
         ++result.count;
     }
     return result;

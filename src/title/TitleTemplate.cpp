@@ -124,6 +124,31 @@ bool tTitleTemplate::hasPlaceholders() const {
     return false;
 }
 
+bool tTitleTemplate::showsPhotoFacts() const {
+    for (const tPart& part : parts_) {
+        switch (part.kind) {
+        case tKind::Text:
+        case tKind::Name:
+        case tKind::Stem:
+        case tKind::Width:
+        case tKind::Height:
+            break;
+        case tKind::Date:
+            for (qsizetype i = 0; i + 1 < part.text.size(); ++i) {
+                if (part.text[i] != QLatin1Char('%'))
+                    continue;
+                if (part.text[i + 1] != QLatin1Char('%'))
+                    return true;
+                ++i; // "%%" is a percent sign
+            }
+            break;
+        default: // the camera and the facts of the metadata
+            return true;
+        }
+    }
+    return false;
+}
+
 QString tTitleTemplate::expand(const tTitleFacts& facts) const {
     QString out;
     for (const tPart& part : parts_) {

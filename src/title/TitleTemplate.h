@@ -30,6 +30,10 @@ public:
     static std::optional<tTitleTemplate> parse(const QString& text, QString* error);
 
     bool hasPlaceholders() const;
+    // Whether the title shows anything a photo's metadata tells: the camera, the capture date
+    // (a date whose format converts a field, "%..." other than "%%"), the lens and the rest.
+    // By its parts alone, the same on every machine, whatever a field shows in its locale.
+    bool showsPhotoFacts() const;
     QString expand(const tTitleFacts& facts) const;
 
 private:

@@ -100,16 +100,23 @@ bool HandedInAThread(const QString& folder, const QString& path) {
     return answered && taken == 1;
 }
 
+// A copy listening in a folder of its own, and the files it was handed.
+class Listening : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(requests.listen(folder.path()));
+        QObject::connect(&requests, &tOpenRequests::openRequested,
+                         [this](const QString& path) { received << path; });
+    }
+    TempFolder folder;
+    tOpenRequests requests{{}};
+    QStringList received;
+};
+
 // Clients that connect and say nothing are dropped after a few seconds, and a flood of them is
 // held to a few open at once: a real request still gets through, and the program's descriptors
 // do not run out (which once shut the listening socket for good).
-TEST(OpenRequests, IdleClientsAreDroppedAndNeverCrowdOutARequest) {
-    TempFolder folder;
-    tOpenRequests requests({});
-    ASSERT_TRUE(requests.listen(folder.path()));
-    QStringList received;
-    QObject::connect(&requests, &tOpenRequests::openRequested,
-                     [&](const QString& path) { received << path; });
+TEST_F(Listening, IdleClientsAreDroppedAndNeverCrowdOutARequest) {
 
     const int lone = ConnectIdle(folder.path());
     ASSERT_GE(lone, 0);
@@ -136,13 +143,7 @@ TEST(OpenRequests, IdleClientsAreDroppedAndNeverCrowdOutARequest) {
 
 // Taking a client can fail for a moment (no descriptor left in the process): the client waits,
 // and is served once descriptors are to be had again.
-TEST(OpenRequests, AFailedAcceptLeavesTheSocketListening) {
-    TempFolder folder;
-    tOpenRequests requests({});
-    ASSERT_TRUE(requests.listen(folder.path()));
-    QStringList received;
-    QObject::connect(&requests, &tOpenRequests::openRequested,
-                     [&](const QString& path) { received << path; });
+TEST_F(Listening, AFailedAcceptLeavesTheSocketListening) {
     const int waiting = ConnectIdle(folder.path());
     ASSERT_GE(waiting, 0);
     const QByteArray request("/later.png", 11); // with its NUL

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csetjmp>
+
 #include <cstdlib>
 #include <vector>
 
@@ -35,11 +37,23 @@ QByteArray iccChunk(int number, int count, const QByteArray& part) {
 // the profile the library assembles.
 tPictureMetadata savedByTheLibrary(const QByteArray& jpeg) {
     jpeg_decompress_struct info;
-    jpeg_error_mgr err;
-    info.err = jpeg_std_error(&err);
-    err.emit_message = [](j_common_ptr, int) {
+    // A file the library refuses fails the test instead of ending the program.
+    struct Errors {
+        jpeg_error_mgr pub;
+        std::jmp_buf jump;
+    } err;
+    info.err = jpeg_std_error(&err.pub);
+    err.pub.emit_message = [](j_common_ptr, int) {
     }; // a bad profile's warning: no profile
+    err.pub.error_exit = [](j_common_ptr cinfo) {
+        std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->jump, 1);
+    };
     jpeg_create_decompress(&info);
+    if (setjmp(err.jump)) {
+        jpeg_destroy_decompress(&info);
+        ADD_FAILURE() << "the library refused the file";
+        return {};
+    }
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(jpeg.constData()),
                  static_cast<unsigned long>(jpeg.size()));
     for (const int code : {JPEG_APP0 + 1, JPEG_APP0 + 2, JPEG_APP0 + 13})

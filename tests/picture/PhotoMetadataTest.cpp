@@ -326,6 +326,7 @@ const QByteArray kKeyword = dataset(2, 25, "k");
 TEST(PhotoMetadata, IptcDatasetsAreWalkedAsTheLibraryWalksThemAndHeldToTheLimits) {
     const QByteArray caption = dataset(2, 120, "Ice"), byline = dataset(2, 80, "Anna");
     const QByteArray large = dataset(2, 25, QByteArray(30000, 'x'));
+    const QByteArray fill = dataset(2, 25, QByteArray(Meta::kMaxIptcBytes / 32 - 5, 'f')); // 32 fill 1 MiB
     const QByteArray extended = QByteArray("\x1C\x02\x19\x80\x04\0\0\0\x03", 9) + "abc" + kKeyword;
     const QByteArray ordinary = caption + kKeyword + byline + kKeyword;
     const struct {
@@ -342,6 +343,8 @@ TEST(PhotoMetadata, IptcDatasetsAreWalkedAsTheLibraryWalksThemAndHeldToTheLimits
         {"a caption after them still", repeated(kKeyword, Meta::kMaxIptcDatasets + 1) + caption,
          repeated(kKeyword, Meta::kMaxIptcDatasets) + caption, Meta::kMaxIptcDatasets + 1, 1},
         {"large datasets past the bytes", repeated(large, 40), repeated(large, 34), 34, 6},
+        {"a caption after keywords that fill the bytes", repeated(fill, 33) + caption,
+         repeated(fill, 32) + caption, 33, 1},
         {"bytes before a dataset", "junk" + kKeyword, kKeyword, 1, 0},
         {"an extended length", extended, extended, 2, 0},
         {"an extended length of five bytes", kKeyword + QByteArray("\x1C\x02\x19\x80\x05\0\0\0\0\x01x", 11),
@@ -442,6 +445,8 @@ TEST(PhotoMetadata, OnlyATitleThatShowsAFactAsksForThem) {
         {"{{camera}} {{date}}", false},
         {"{date:}", false},
         {"{date:at noon}", false},
+        {"{date:100%% sure}", false},
+        {"{date:%%%Y}", true},
         {"{camera}", true},
         {"{date}", true},
         {"{date:%a}", true},

@@ -2,6 +2,7 @@
 // path made absolute on the way, and no copy listening told apart from one that took the file.
 #include "app/OpenRequests.h"
 
+#include "support/ResourceLimits.h"
 #include "support/TempFolder.h"
 
 #include <QDir>
@@ -144,6 +145,9 @@ TEST_F(Listening, IdleClientsAreDroppedAndNeverCrowdOutARequest) {
 // Taking a client can fail for a moment (no descriptor left in the process): the client waits,
 // and is served once descriptors are to be had again.
 TEST_F(Listening, AFailedAcceptLeavesTheSocketListening) {
+    if (TestLimits::kSanitized)
+        GTEST_SKIP()
+            << "the sanitizers need descriptors of their own to check memory: the normal build runs this";
     const int waiting = ConnectIdle(folder.path());
     ASSERT_GE(waiting, 0);
     const QByteArray request("/later.png", 11); // with its NUL

@@ -7,11 +7,11 @@
 #include "common/OneLine.h"
 #include "common/WorkerThread.h"
 #include "picture/CanvasLimits.h"
+#include "picture/CodecTable.h"
 #include "picture/DecodedRows.h"
 #include "picture/LosslessJpeg.h"
 #include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
-#include "picture/CodecTable.h"
 #include "picture/PictureSource.h"
 #include "picture/SavePicture.h"
 #include "picture/TitleDocument.h"
@@ -453,8 +453,8 @@ int RunTitleJob(const tTitleJob& job, const tTitleSettings& settings, const tIma
     };
     // The workers title the files while this thread reports them; the files of a worker that
     // could not start are titled here first.
-    ForEachPart(wanted + 1, [&](int part) {
-        if (part == 0)
+    ForEachShare(wanted + 1, [&](int share) {
+        if (share == 0)
             report();
         else
             work();

@@ -72,19 +72,19 @@ bool OpenWithDesktop(const QUrl& url, int answerMs) {
 
 namespace {
 
+bool ProgramsOwnOpener(const QUrl& url) {
+    return OpenWithDesktop(url);
+}
+
 tDesktopOpener& installedOpener() {
-    static tDesktopOpener opener = [](const QUrl& url) {
-        return OpenWithDesktop(url);
-    };
+    static tDesktopOpener opener = ProgramsOwnOpener;
     return opener;
 }
 
 } // namespace
 
 tDesktopOpener SetDesktopOpener(tDesktopOpener opener) {
-    return std::exchange(installedOpener(), opener ? std::move(opener) : tDesktopOpener([](const QUrl& url) {
-                             return OpenWithDesktop(url);
-                         }));
+    return std::exchange(installedOpener(), opener ? std::move(opener) : tDesktopOpener(ProgramsOwnOpener));
 }
 
 bool OpenDocument(MessageService& messages, const QString& target) {

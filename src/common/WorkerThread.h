@@ -108,27 +108,27 @@ private:
     std::vector<std::unique_ptr<tWorkerThread>> workers_;
 };
 
-// The one way work is split over threads: part(i) for every i in [0, parts), part 0 on this
-// thread and each other part on a thread of its own. A part that no thread could be started for
-// is done on this thread, before part 0, so the work is always done, if more slowly (part 0 may
-// be the one that waits for the others' results). Returns once every part has ended; the first
-// error a part threw is thrown here then. stop, when given, is called should this thread's share
-// fail while other parts run, so that parts waiting for it can end.
-template <class Part> void ForEachPart(int parts, Part&& part, std::function<void()> stop = {}) {
+// The one way work is split over threads: share(i) for every i in [0, shares), share 0 on this
+// thread and each other share on a thread of its own. A share that no thread could be started
+// for is done on this thread, before share 0, so the work is always done, if more slowly (share 0
+// may be the one that waits for the others' results). Returns once every share has ended; the
+// first error a share threw is thrown here then. stop, when given, is called should this
+// thread's own work fail while other shares run, so that shares waiting for it can end.
+template <class Share> void ForEachShare(int shares, Share&& share, std::function<void()> stop = {}) {
     std::vector<int> here;
     {
         tWorkerGroup group(std::move(stop));
-        for (int i = 1; i < parts; ++i) {
+        for (int i = 1; i < shares; ++i) {
             try {
-                group.start([&part, i] { part(i); });
+                group.start([&share, i] { share(i); });
             } catch (const std::system_error&) {
                 here.push_back(i);
             }
         }
-        if (parts > 0)
+        if (shares > 0)
             here.push_back(0);
         for (const int i : here)
-            part(i); // a throw: the group stops and joins the others on the way out
+            share(i); // a throw: the group stops and joins the others on the way out
         group.joinAll();
     }
 }

@@ -384,7 +384,8 @@ public:
                 count.push_back(n);
             }
         };
-        ForEachPart(2, [&fill](int half) { fill(half, half * kFineCells / 2, (half + 1) * kFineCells / 2); });
+        ForEachShare(2,
+                     [&fill](int half) { fill(half, half * kFineCells / 2, (half + 1) * kFineCells / 2); });
         // Each candidate with its colour beside its index: one load a candidate in the search.
         candidates_.reserve(lists[0].size() + lists[1].size());
         for (const std::vector<std::uint8_t>& list : lists)
@@ -482,7 +483,7 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate) {
     // The two histograms on the two cores.
     auto moments = std::make_unique<WuMoments>();
     auto fine = std::make_unique<FineHistogram>();
-    ForEachPart(2, [&](int which) {
+    ForEachShare(2, [&](int which) {
         if (which == 1)
             fine->collect(rgb, gate);
         else
@@ -497,7 +498,7 @@ tQuantizedPicture QuantizeForGif(QImage&& rgb, const tRowGate& gate) {
     // Each half of the picture is diffused on its own core into its own rows.
     const NearestColor nearestOf(out.palette);
     uchar* lowerHalf = memory + qsizetype(middle) * stride;
-    ForEachPart(2, [&](int half) {
+    ForEachShare(2, [&](int half) {
         if (half == 1)
             diffuse(rgb, middle, height, out.palette, nearestOf, lowerHalf);
         else

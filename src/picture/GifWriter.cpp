@@ -216,7 +216,7 @@ void WriteGifImageData(QIODevice& out, const std::vector<const std::uint8_t*>& r
         std::clamp<std::size_t>(std::size_t(std::max(pieces, 1)), 1, std::max<std::size_t>(height, 1));
     std::vector<Piece> parts(count);
     // Each part on its own thread, the first on this one.
-    ForEachPart(int(count), [&](int part) {
+    ForEachShare(int(count), [&](int part) {
         const std::size_t i = std::size_t(part);
         encodePiece(rows, height * i / count, height * (i + 1) / count, width, minCodeSize, parts[i]);
     });

@@ -393,8 +393,8 @@ tHuffmanCounts countSymbols(const tCanvasBlocks& canvas, const tWriter& writer) 
     };
     const int half = PictureWorkers() > 1 && rows >= kRowsWorthAThread ? rows / 2 : rows;
     tHuffmanCounts halves[2];
-    ForEachPart(half < rows ? 2 : 1,
-                [&](int part) { halves[part] = part == 0 ? count(0, half) : count(half, rows); });
+    ForEachShare(half < rows ? 2 : 1,
+                 [&](int share) { halves[share] = share == 0 ? count(0, half) : count(half, rows); });
     halves[0].add(halves[1]);
     return halves[0];
 }

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <system_error>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -36,13 +35,9 @@ QString TargetPathFor(const QString& chosen, std::uint8_t saveType) {
 
 void WritePictureRows(tRowFeed& rows, std::uint8_t saveType, const tImageParams& params, QIODevice& out,
                       const tPictureMetadata& keep) {
-    try {
-        if (const tCodec* codec = CodecOfSaveType(saveType))
-            codec->write(rows, params, out, keep);
-    } catch (const std::system_error& e) { // a worker thread that could not start
-        throw PictureWriteError(
-            QStringLiteral("no thread to write on: %1").arg(QString::fromLocal8Bit(e.what())));
-    }
+    // A writer's threads that cannot start leave their work to this thread (ForEachShare).
+    if (const tCodec* codec = CodecOfSaveType(saveType))
+        codec->write(rows, params, out, keep);
 }
 
 int RowsHeldWhileWriting(std::uint8_t saveType, int width) {

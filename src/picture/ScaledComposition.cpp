@@ -69,7 +69,8 @@ bool tScaledComposition::build(const tTitleComposition& composition, const QImag
         const auto bandStart = [&](int i) {
             return int(std::int64_t(size.height()) * i / workers);
         };
-        ForEachPart(workers, [&](int i) { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
+        ForEachShare(workers,
+                     [&](int i) { scaleRows(composition, picture, bandStart(i), bandStart(i + 1)); });
         return true;
     } catch (...) { // no memory for a row, no thread: no scaled view
         clear();

@@ -84,9 +84,9 @@ TEST(WorkerGroup, JoinAllEndsEveryThreadAndThrowsTheFirstError) {
 }
 
 // Every part is done once, whether its thread started or not: a part no thread took is done on
-// this thread before part 0, which may wait for the others; the first error comes back after all
+// this thread before share 0, which may wait for the others; the first error comes back after all
 // have ended.
-TEST(ForEachPart, EveryPartRunsOnceAndThePartsNoThreadTookComeBeforePartZero) {
+TEST(ForEachShare, EveryShareRunsOnceAndTheSharesNoThreadTookComeBeforeShareZero) {
     for (const int failing : {0, 1, 3, 100}) {
         SCOPED_TRACE(failing);
         std::mutex mutex;
@@ -97,7 +97,7 @@ TEST(ForEachPart, EveryPartRunsOnceAndThePartsNoThreadTookComeBeforePartZero) {
         };
         const std::thread::id self = std::this_thread::get_id();
         std::atomic<int> here{0};
-        ForEachPart(6, [&](int part) {
+        ForEachShare(6, [&](int part) {
             here += std::this_thread::get_id() == self;
             const std::lock_guard lock(mutex);
             order.push_back(part);
@@ -108,16 +108,16 @@ TEST(ForEachPart, EveryPartRunsOnceAndThePartsNoThreadTookComeBeforePartZero) {
         EXPECT_EQ(sorted, (std::vector<int>{0, 1, 2, 3, 4, 5}));
         EXPECT_EQ(here.load(), 1 + std::min(failing, 5));
         if (failing >= 5) {
-            EXPECT_EQ(order.back(), 0); // all here: part 0 last
+            EXPECT_EQ(order.back(), 0); // all here: share 0 last
         }
     }
     std::atomic<int> ran{0};
-    EXPECT_THROW(ForEachPart(4,
-                             [&](int part) {
-                                 ++ran;
-                                 if (part == 2)
-                                     throw std::runtime_error("part 2");
-                             }),
+    EXPECT_THROW(ForEachShare(4,
+                              [&](int part) {
+                                  ++ran;
+                                  if (part == 2)
+                                      throw std::runtime_error("share 2");
+                              }),
                  std::runtime_error);
     EXPECT_EQ(ran.load(), 4);
 }

@@ -14,7 +14,8 @@ floor_of() { # folder (relative to src) -> floor number, empty when unknown
         title/ui*) echo 5 ;;
         title*) echo 2 ;;
         picture/ui*) echo 5 ;;
-        picture*) echo 3 ;;
+        picture/codecs* | picture/road* | picture/document* | picture/lossless* | picture/metadata*) echo 3 ;;
+        picture) echo 3 ;;
         controls*) echo 4 ;;
         dialogs*) echo 6 ;;
         app*) echo 7 ;;

@@ -3,7 +3,7 @@
 #include "app/CommandHost.h"
 #include "app/ExceptClass.h"
 #include "app/ProgramContext.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 
 tBorderCommand::tBorderCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
                                QObject* parent)

@@ -10,7 +10,8 @@
 #include "controls/WindowHelpers.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/TitleDocument.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/document/TitleDocument.h"
 #include "picture/ui/FileTypesByName.h"
 #include "picture/ui/PicturePreview.h"
 #include "settings/TavoLanguage.h"
@@ -38,11 +39,7 @@ QString tOpenCommand::chooseOpenFile() {
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    TavoUnit::SetNameFiltersAsWritten(
-        dialog,
-        {QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png)"),
-         QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
-         QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")});
+    TavoUnit::SetNameFiltersAsWritten(dialog, TavoUnitGraphics::OpenFilters());
     if (!lastOpenFile_.isEmpty())
         dialog.selectFile(lastOpenFile_);
     JudgeFileTypesByName(dialog);

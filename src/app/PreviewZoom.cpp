@@ -2,7 +2,7 @@
 
 #include "app/StatusLine.h"
 #include "common/TimingHook.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "picture/ui/TPreviewPanel.h"
 
 #include <QCoreApplication>

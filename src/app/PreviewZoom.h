@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/ViewScale.h"
+#include "picture/document/ViewScale.h"
 
 #include <QObject>
 

@@ -7,9 +7,10 @@
 #include "common/MessageService.h"
 #include "common/TimingHook.h"
 #include "controls/WindowHelpers.h"
-#include "picture/CanvasLimits.h"
-#include "picture/SavePicture.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
+#include "picture/road/CanvasLimits.h"
+#include "picture/road/SavePicture.h"
+#include "picture/road/TitlingPlan.h"
 #include "picture/ui/TSavePictureDialog.h"
 #include "picture/ui/TavoImageParameters.h"
 #include "settings/TavoLanguage.h"
@@ -128,8 +129,9 @@ void tSaveCommand::SaveClick() {
             const tSaveType type = saveType_;
             const QString target = targetPath_;
             RunWhileEventsTurn([&] {
-                tImageFeed picture(shown);
-                SaveTitledPicture(picture, composition, type, written, target, {}, replace);
+                tTitlingPlan plan(shown, composition, type, written);
+                SaveThroughTemporaryFile(
+                    target, [&](QIODevice& out) { plan.write(out); }, replace);
             });
             break;
         } catch (const CanvasTooLarge& e) {

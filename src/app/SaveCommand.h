@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
 
 #include <QObject>
 #include <QString>

@@ -1,7 +1,7 @@
 #include "app/StandardStreams.h"
 
 #include "picture/PictureErrors.h"
-#include "picture/CodecTable.h"
+#include "picture/codecs/CodecTable.h"
 
 #include <QIODevice>
 

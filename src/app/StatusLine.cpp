@@ -2,8 +2,8 @@
 
 #include "common/OneLine.h"
 #include "controls/WindowHelpers.h"
-#include "picture/TitleDocument.h"
-#include "picture/ViewScale.h"
+#include "picture/document/TitleDocument.h"
+#include "picture/document/ViewScale.h"
 #include "settings/TavoLanguage.h"
 #include "title/TextMeasure.h"
 

@@ -21,7 +21,7 @@
 #include "dialogs/TfrmFileProperties.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "picture/ui/TPreviewPanel.h"
 #include "settings/TavoLanguage.h"
 #include "settings/TavoMessagesTexts.h"

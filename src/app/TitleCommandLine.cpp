@@ -1,8 +1,8 @@
 #include "app/TitleCommandLine.h"
 
-#include "picture/CodecTable.h"
+#include "picture/codecs/CodecTable.h"
 
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
 #include "settings/TavoLanguage.h"
 #include "title/StandardColors.h"
 
@@ -58,63 +58,76 @@ std::optional<std::uint8_t> SaveTypeOfPath(const QString& path) {
     return SaveTypeOfName(QFileInfo(path).suffix());
 }
 
+namespace {
+
+// "GIF, JPEG, BMP, PNG": the formats the program reads and writes.
+QString FormatNames() {
+    QStringList names;
+    for (const TavoUnitGraphics::tCodec* codec : TavoUnitGraphics::CodecTable())
+        names << QLatin1String(codec->name);
+    return names.join(QStringLiteral(", "));
+}
+
+} // namespace
+
 QString TitleCommandLineHelp() {
     return QStringLiteral(
-        "Usage: ornalis-title [OPTIONS] INPUT...\n"
-        "Puts a one-line title and a border on pictures (GIF, JPEG, BMP, PNG), as Ornalis does.\n"
-        "Everything not given here comes from Ornalis' settings file. An INPUT of - is read\n"
-        "from standard input (with --output).\n"
-        "\n"
-        "  -o, --output FILE       the file to write (one input only); the type's extension\n"
-        "                          replaces FILE's: --type jpeg -o a.png writes a.jpg;\n"
-        "                          - writes standard output (then --type is needed)\n"
-        "  -d, --output-dir DIR    write each picture into DIR, named after its input\n"
-        "  -t, --title TEXT        the title; placeholders are filled in for each picture:\n"
-        "                          {name} the file's name, {stem} without its extension,\n"
-        "                          {date} or {date:FORMAT} the EXIF capture date, else the\n"
-        "                          file's (strftime FORMAT, default %Y-%m-%d), {width},\n"
-        "                          {height}, {camera} the make and model (Nikon D750),\n"
-        "                          {lens}, {exposure} (1/250 s), {aperture} (f/2.8), {iso},\n"
-        "                          {focal} (50 mm), {artist}, {copyright}, {caption} (the\n"
-        "                          IPTC caption, else the XMP description or title); a fact\n"
-        "                          the picture does not tell gives no text; {{ and }} for braces\n"
-        "      --type TYPE         gif, jpeg, bmp or png (default: by the output's extension, else jpeg)\n"
-        "      --above, --below    where the title stands\n"
-        "      --align WHERE       left, center or right\n"
-        "      --font NAME         the title's font\n"
-        "      --size POINTS       its size; or N% for a line N percent of the picture's height\n"
-        "      --regular           no style from the settings file\n"
-        "      --bold, --italic, --underline, --strikeout\n"
-        "      --color C           the title's colour: #RRGGBB or a standard colour name\n"
-        "      --background C      the colour of the strip behind the title\n"
-        "      --border N          the border's width in pixels (0 to 127); or N% of the\n"
-        "                          picture's shorter side\n"
-        "      --border-color C    the border's colour\n"
-        "      --quality N         JPEG quality, 0 to 100 (default: the settings file's, else 90)\n"
-        "      --png-level N       PNG compression level, 0 to 9 (default: the settings file's,\n"
-        "                          else 6)\n"
-        "      --keep-date         give each new file the date of its picture\n"
-        "      --keep-metadata     copy the picture's EXIF, XMP and IPTC into a JPEG or PNG\n"
-        "                          file (orientation 1, no thumbnail); GIF and BMP carry none\n"
-        "      --strip-gps         of the metadata kept, leave out where the picture was taken\n"
-        "      --lossless          JPEG to JPEG without decoding the photograph: its blocks are\n"
-        "                          copied bit for bit (turned as its EXIF orientation says,\n"
-        "                          where they can be); the border grows to a multiple of the\n"
-        "                          picture's block size (16 pixels for most photographs) and a\n"
-        "                          strip above by less than a block, so the picture starts on\n"
-        "                          the file's grid of blocks\n"
-        "      --settings FILE     read the defaults from FILE instead (never written)\n"
-        "      --force             replace existing files (an input is never replaced)\n"
-        "  -j, --jobs N            work on N files at once (default: the processors online);\n"
-        "                          the reports keep the inputs' order\n"
-        "      --quiet             no progress display\n"
-        "  -h, --help              this text\n"
-        "      --version           the version\n"
-        "\n"
-        "Standard colours: Black, Maroon, Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime,\n"
-        "Yellow, Blue, Fuchsia, Aqua, White.\n"
-        "Pictures of up to 2^31 pixels are read (see the manual for the memory each may take).\n"
-        "Exit status: 0 every file written, 1 some failed, 2 a usage error.\n");
+               "Usage: ornalis-title [OPTIONS] INPUT...\n"
+               "Puts a one-line title and a border on pictures (%1), as Ornalis does.\n"
+               "Everything not given here comes from Ornalis' settings file. An INPUT of - is read\n"
+               "from standard input (with --output).\n"
+               "\n"
+               "  -o, --output FILE       the file to write (one input only); the type's extension\n"
+               "                          replaces FILE's: --type jpeg -o a.png writes a.jpg;\n"
+               "                          - writes standard output (then --type is needed)\n"
+               "  -d, --output-dir DIR    write each picture into DIR, named after its input\n"
+               "  -t, --title TEXT        the title; placeholders are filled in for each picture:\n"
+               "                          {name} the file's name, {stem} without its extension,\n"
+               "                          {date} or {date:FORMAT} the EXIF capture date, else the\n"
+               "                          file's (strftime FORMAT, default %Y-%m-%d), {width},\n"
+               "                          {height}, {camera} the make and model (Nikon D750),\n"
+               "                          {lens}, {exposure} (1/250 s), {aperture} (f/2.8), {iso},\n"
+               "                          {focal} (50 mm), {artist}, {copyright}, {caption} (the\n"
+               "                          IPTC caption, else the XMP description or title); a fact\n"
+               "                          the picture does not tell gives no text; {{ and }} for braces\n"
+               "      --type TYPE         %2 (default: by the output's extension, else jpeg)\n"
+               "      --above, --below    where the title stands\n"
+               "      --align WHERE       left, center or right\n"
+               "      --font NAME         the title's font\n"
+               "      --size POINTS       its size; or N% for a line N percent of the picture's height\n"
+               "      --regular           no style from the settings file\n"
+               "      --bold, --italic, --underline, --strikeout\n"
+               "      --color C           the title's colour: #RRGGBB or a standard colour name\n"
+               "      --background C      the colour of the strip behind the title\n"
+               "      --border N          the border's width in pixels (0 to 127); or N% of the\n"
+               "                          picture's shorter side\n"
+               "      --border-color C    the border's colour\n"
+               "      --quality N         JPEG quality, 0 to 100 (default: the settings file's, else 90)\n"
+               "      --png-level N       PNG compression level, 0 to 9 (default: the settings file's,\n"
+               "                          else 6)\n"
+               "      --keep-date         give each new file the date of its picture\n"
+               "      --keep-metadata     copy the picture's EXIF, XMP and IPTC into a JPEG or PNG\n"
+               "                          file (orientation 1, no thumbnail); GIF and BMP carry none\n"
+               "      --strip-gps         of the metadata kept, leave out where the picture was taken\n"
+               "      --lossless          JPEG to JPEG without decoding the photograph: its blocks are\n"
+               "                          copied bit for bit (turned as its EXIF orientation says,\n"
+               "                          where they can be); the border grows to a multiple of the\n"
+               "                          picture's block size (16 pixels for most photographs) and a\n"
+               "                          strip above by less than a block, so the picture starts on\n"
+               "                          the file's grid of blocks\n"
+               "      --settings FILE     read the defaults from FILE instead (never written)\n"
+               "      --force             replace existing files (an input is never replaced)\n"
+               "  -j, --jobs N            work on N files at once (default: the processors online);\n"
+               "                          the reports keep the inputs' order\n"
+               "      --quiet             no progress display\n"
+               "  -h, --help              this text\n"
+               "      --version           the version\n"
+               "\n"
+               "Standard colours: Black, Maroon, Green, Olive, Navy, Purple, Teal, Gray, Silver, Red, Lime,\n"
+               "Yellow, Blue, Fuchsia, Aqua, White.\n"
+               "Pictures of up to 2^31 pixels are read (see the manual for the memory each may take).\n"
+               "Exit status: 0 every file written, 1 some failed, 2 a usage error.\n")
+        .arg(FormatNames(), TavoUnitGraphics::TypeNames());
 }
 
 tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
@@ -208,7 +221,8 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     if (parser.isSet(type)) {
         job.saveType = SaveTypeOfName(parser.value(type));
         if (!job.saveType)
-            return fail(QStringLiteral("unknown --type %1 (gif, jpeg, bmp or png)").arg(parser.value(type)));
+            return fail(QStringLiteral("unknown --type %1 (%2)")
+                            .arg(parser.value(type), TavoUnitGraphics::TypeNames()));
     } else if (parser.isSet(output)) {
         job.saveType = SaveTypeOfPath(job.output);
         if (!job.saveType)
@@ -216,9 +230,8 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     }
     if (job.lossless) {
         if (job.saveType.value_or(TavoUnitGraphics::stJpeg) != TavoUnitGraphics::stJpeg)
-            return fail(
-                QStringLiteral("--lossless writes JPEG files only, not %1")
-                    .arg(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[*job.saveType]).mid(1)));
+            return fail(QStringLiteral("--lossless writes JPEG files only, not %1")
+                            .arg(TavoUnitGraphics::SaveExtension(*job.saveType).mid(1)));
         // A name without an extension is judged by its data, as every input is.
         for (const QString& input : job.inputs)
             if (input != kStandardStream && !QFileInfo(input).suffix().isEmpty() &&

@@ -7,7 +7,7 @@
 #include "common/ErrorLogService.h"
 #include "controls/MenuImages.h"
 #include "controls/WindowHelpers.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "settings/LangText.h"
 #include "settings/uDataTexts.h"
 #include "title/TitleChoosers.h"

@@ -6,17 +6,12 @@
 #include "common/NativeName.h"
 #include "common/OneLine.h"
 #include "common/WorkerThread.h"
-#include "picture/CanvasLimits.h"
-#include "picture/CodecTable.h"
-#include "picture/DecodedRows.h"
-#include "picture/LosslessJpeg.h"
-#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
-#include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
-#include "picture/TitleDocument.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/road/CanvasLimits.h"
+#include "picture/road/SavePicture.h"
+#include "picture/road/TitlingPlan.h"
 #include "title/TitleLayout.h"
-#include "title/TitleSizing.h"
 #include "title/TitleTemplate.h"
 
 #include <QDir>
@@ -40,66 +35,6 @@
 
 using namespace TavoUnitGraphics;
 
-namespace {
-
-QDateTime ModifiedAt(const QString& path) {
-    const auto info = TavoUnit::StatNative(path);
-    return info ? QDateTime::fromSecsSinceEpoch(info->st_mtim.tv_sec) : QDateTime();
-}
-
-tTitleFacts FactsOf(const QString& input, QSize size, const PhotoMetadata::tFacts& photo) {
-    const bool piped = input == kStandardStream; // no name, no file date
-    const QFileInfo file(input);
-    tTitleFacts facts;
-    facts.name = piped ? QString() : file.fileName();
-    facts.stem = piped ? QString() : file.completeBaseName();
-    facts.width = size.width();
-    facts.height = size.height();
-    facts.captureDate = ExifDateTime(photo.dateTimeOriginal);
-    facts.fileDate = piped ? QDateTime() : ModifiedAt(input);
-    facts.make = photo.make;
-    facts.model = photo.model;
-    facts.lens = photo.lens;
-    facts.exposure = photo.exposure;
-    facts.aperture = photo.aperture;
-    facts.iso = photo.iso;
-    facts.focal = photo.focal;
-    facts.artist = photo.artist;
-    facts.copyright = photo.copyright;
-    facts.caption = photo.caption;
-    return facts;
-}
-
-// The photo's metadata, decoded once where the title shows its facts or a copy of it is kept,
-// and not read at all otherwise; what was left out of it is noted.
-class tPhotoFacts {
-public:
-    tPhotoFacts(const tPictureMetadata& found, const tPictureTitling& titling, bool copied,
-                QStringList* notes)
-        : copied_(copied && titling.keepMetadata),
-          gps_(titling.stripGps ? PhotoMetadata::tGps::Strip : PhotoMetadata::tGps::Keep) {
-        if (copied_ || (titling.titleTemplate && PhotoMetadata::TitleAsksForFacts(*titling.titleTemplate)))
-            photo_.emplace(found);
-        if (photo_ && notes)
-            *notes << photo_->notes();
-    }
-
-    PhotoMetadata::tFacts facts() const { return photo_ ? photo_->facts() : PhotoMetadata::tFacts{}; }
-
-    // The metadata the file gets, the picture upright and of this size: orientation 1, no
-    // thumbnail (which shows no title), no profile.
-    tPictureMetadata copyFor(QSize canvas) const {
-        return copied_ ? photo_->uprightCopy(canvas, gps_) : tPictureMetadata{};
-    }
-
-private:
-    bool copied_;
-    PhotoMetadata::tGps gps_;
-    std::optional<PhotoMetadata::tPhotoMetadata> photo_;
-};
-
-} // namespace
-
 // The file written whole first, then copied to standard output: a BMP's rows go to their places,
 // which a pipe cannot seek to. A file without a name: nothing is left behind when the program is
 // killed meanwhile.
@@ -120,99 +55,32 @@ void WriteToStandardOutput(const std::function<void(QIODevice&)>& write) {
     StandardStreams::CopyToOutput(file);
 }
 
-// A JPEG titled without decoding its picture (LosslessJpeg.h), on the layout moved onto its grid.
-tTitleLayout ComposeLosslessFile(const QString& input, const QString& target, const tTitleSettings& settings,
-                                 const QString& title, const tPictureTitling& titling, tReplace replace,
-                                 QStringList* notes) {
-    tPictureFile file;
-    if (input == kStandardStream) {
-        file.bytes = StandardStreams::ReadInput();
-        file.format = FormatOfSignature(file.bytes.left(64));
-    } else {
-        file = ReadPictureFile(input);
-    }
-    if (file.format != tPictureFormat::Jpeg)
-        throw NotAPicture(QStringLiteral("not a JPEG picture (--lossless)"));
-    const tLosslessJpeg jpeg(std::move(file.bytes));
-    const tPhotoFacts photo(jpeg.metadata(), titling, true, notes);
-    const tTitleSettings look =
-        SizedForPicture(settings, jpeg.size(), titling.fontSizePercent, titling.borderPercent);
-    const QString text = titling.titleTemplate
-                             ? titling.titleTemplate->expand(FactsOf(input, jpeg.size(), photo.facts()))
-                             : title;
-    const QFont font = TitleFont(look);
-    const std::optional<tTitleLayout> onGrid =
-        LosslessLayout(LayoutTitle(jpeg.size(), look, font, text), jpeg.mcu(), jpeg.lead());
-    if (!onGrid)
-        throw LosslessRefusal(
-            QStringLiteral("its EXIF orientation brings partial MCUs before the picture's whole ones (%1 "
-                           "pixels at the left, %2 at the top), and with the title below no border alike "
-                           "on all four sides puts them on the grid: put the title above, or leave out "
-                           "--lossless")
-                .arg(jpeg.lead().x())
-                .arg(jpeg.lead().y()));
-    const tTitleLayout& layout = *onGrid;
-    CheckCanvas(layout, stJpeg);
-    const tTitleComposition composition = ComposeTitle(layout, look, font, text);
-    // The picture keeps its colours and profile: only the orientation and the size change.
-    const tPictureMetadata keep = photo.copyFor(layout.canvas);
+namespace {
+
+// ComposeTitledFile, with what it noted on the way (metadata left out) added to *notes.
+tTitleLayout ComposeNoting(const QString& input, const QString& target, const tTitlingRequest& request,
+                           tReplace replace, QStringList* notes) {
+    // Standard input: a picture's signature, checked as it is read.
+    tTitlingPlan plan(input == kStandardStream ? tPictureInput::Stream(StandardStreams::ReadInput())
+                                               : tPictureInput::File(input),
+                      request);
+    if (notes)
+        *notes << plan.notes();
     const auto write = [&](QIODevice& out) {
-        jpeg.write(composition, out, keep);
+        plan.write(out);
     };
     if (target == kStandardStream)
         WriteToStandardOutput(write);
     else
         SaveThroughTemporaryFile(target, write, replace);
-    return layout;
-}
-
-namespace {
-
-// ComposeTitledFile, with what it noted on the way (metadata left out) added to *notes.
-tTitleLayout ComposeNoting(const QString& input, const QString& target, std::uint8_t saveType,
-                           const tTitleSettings& settings, const QString& title, const tImageParams& params,
-                           const tPictureTitling& titling, tReplace replace, QStringList* notes) {
-    if (titling.lossless)
-        return ComposeLosslessFile(input, target, settings, title, titling, replace, notes);
-    std::unique_ptr<PictureSource> source;
-    if (input == kStandardStream) {
-        const QByteArray data = StandardStreams::ReadInput(); // a picture's signature, checked
-        source = PictureSource::fromData(data, FormatOfSignature(data.left(64)));
-    } else {
-        source = PictureSource::open(input);
-    }
-    // The same document the window saves from, composed for this picture's size.
-    tTitleSettings look =
-        SizedForPicture(settings, source->size(), titling.fontSizePercent, titling.borderPercent);
-    tTitleDocument document(look);
-    // A JPEG or PNG file gets the metadata; the picture is sRGB now.
-    const tCodec* codec = CodecOfSaveType(saveType);
-    const tPhotoFacts photo(source->metadata(), titling, codec && codec->keepsMetadata, notes);
-    document.setTitle(titling.titleTemplate
-                          ? titling.titleTemplate->expand(FactsOf(input, source->size(), photo.facts()))
-                          : title);
-    const tTitleComposition composition = document.compositionFor(source->size());
-    const tPictureMetadata keep = photo.copyFor(composition.layout.canvas);
-    // Refused before the picture is decoded; the road checks it again.
-    CheckCanvas(composition.layout, saveType);
-    // The picture is decoded on one core as the writer, on the others, takes its rows.
-    tDecodedRows picture(std::move(source),
-                         RowsHeldWhileWriting(saveType, composition.layout.canvas.width()));
-    if (target == kStandardStream) {
-        WriteToStandardOutput(
-            [&](QIODevice& out) { WriteTitledPicture(picture, composition, saveType, params, out, keep); });
-    } else {
-        SaveTitledPicture(picture, composition, saveType, params, target, keep, replace);
-    }
-    return composition.layout;
+    return plan.layout();
 }
 
 } // namespace
 
-tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                               const tTitleSettings& settings, const QString& title,
-                               const tImageParams& params, const tPictureTitling& titling, tReplace replace) {
-    return ComposeNoting(input, target, saveType, settings, title, params, titling, replace, nullptr);
+tTitleLayout ComposeTitledFile(const QString& input, const QString& target, const tTitlingRequest& request,
+                               tReplace replace) {
+    return ComposeNoting(input, target, request, replace, nullptr);
 }
 
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType) {
@@ -222,7 +90,7 @@ QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t s
         return kStandardStream;
     if (!job.output.isEmpty())
         return TargetPathFor(job.output, saveType);
-    const QString name = QFileInfo(input).completeBaseName() + QString::fromLatin1(SaveExtensions[saveType]);
+    const QString name = QFileInfo(input).completeBaseName() + SaveExtension(saveType);
     return QDir(job.outputDir).filePath(name);
 }
 
@@ -272,6 +140,23 @@ QString ExistsLine(const QString& target) {
     return FileLine(target, QStringLiteral("Exists (use --force to replace it)"));
 }
 
+// What the job asks of each picture.
+tTitlingRequest RequestOf(const tTitleJob& job, const tTitleSettings& settings, const tImageParams& params,
+                          std::uint8_t saveType) {
+    tTitlingRequest request;
+    request.look = settings;
+    request.title = job.title;
+    request.titleTemplate = &job.titleTemplate;
+    request.fontSizePercent = job.fontSizePercent;
+    request.borderPercent = job.borderPercent;
+    request.saveType = saveType;
+    request.params = params;
+    request.keepMetadata = job.keepMetadata;
+    request.stripGps = job.stripGps;
+    request.lossless = job.lossless;
+    return request;
+}
+
 // What became of one input: its report lines and whether it failed.
 struct tFileOutcome {
     QStringList lines;
@@ -291,9 +176,7 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
         tTitleLayout layout;
         QStringList notes;
         try {
-            layout = ComposeNoting(input, target, saveType, settings, job.title, params,
-                                   {&job.titleTemplate, job.fontSizePercent, job.borderPercent,
-                                    job.keepMetadata, job.stripGps, job.lossless},
+            layout = ComposeNoting(input, target, RequestOf(job, settings, params, saveType),
                                    job.force ? tReplace::Allowed : tReplace::Never, &notes);
         } catch (const CanvasTooLarge& e) {
             return fail(FileLine(InputName(input), QString::fromUtf8(e.what())));

@@ -3,7 +3,8 @@
 #include "title/TitleLayout.h"
 
 #include "app/TitleCommandLine.h"
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
+#include "picture/road/TitlingPlan.h"
 #include "settings/ImageParams.h"
 
 #include <QString>
@@ -24,20 +25,10 @@ QString ProgressLine(qsizetype done, qsizetype total, double seconds);
 // extension (in the --output-dir folder for the latter).
 QString OutputPathFor(const tTitleJob& job, const QString& input, std::uint8_t saveType);
 
-// What the command line adds for each picture: a title with placeholders, sizes relative to the
-// picture, the metadata carried over.
-struct tPictureTitling {
-    const tTitleTemplate* titleTemplate = nullptr; // none: the title as given
-    std::optional<double> fontSizePercent, borderPercent;
-    bool keepMetadata = false;
-    bool stripGps = false; // of the metadata kept, the GPS block is left out
-    bool lossless = false; // a JPEG's blocks copied into a JPEG (LosslessJpeg.h)
-};
-
-// Composes one picture file into another, exactly as the program saves it. replace: whether a
-// file of the target's name may be replaced (Never: TargetTaken when the name was taken during
-// the work). Returns the layout the file was made with.
-tTitleLayout ComposeTitledFile(const QString& input, const QString& target, std::uint8_t saveType,
-                               const tTitleSettings& settings, const QString& title,
-                               const tImageParams& params, const tPictureTitling& titling = {},
+// Titles one picture file into another, exactly as the program saves it (TitlingPlan.h); input
+// and target may be standard's ("-"). replace: whether a file of the target's name may be
+// replaced (Never: TargetTaken when the name was taken during the work). Returns the layout the
+// file was made with.
+tTitleLayout ComposeTitledFile(const QString& input, const QString& target,
+                               const TavoUnitGraphics::tTitlingRequest& request,
                                TavoUnitGraphics::tReplace replace = TavoUnitGraphics::tReplace::Allowed);

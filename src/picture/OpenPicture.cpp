@@ -5,9 +5,9 @@
 #include "picture/PictureSource.h"
 
 #include "common/NativeName.h"
-#include "picture/CodecTable.h"
-#include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/codecs/jpeg/JpegCodec.h"
 
 #include <QFile>
 #include <QFileInfo>

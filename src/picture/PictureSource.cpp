@@ -2,7 +2,7 @@
 
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
-#include "picture/RowBand.h"
+#include "picture/road/RowBand.h"
 
 #include <algorithm>
 #include <memory>

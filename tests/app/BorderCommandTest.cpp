@@ -2,9 +2,9 @@
 // document, and the program's context on a settings file in a temporary folder.
 #include "app/BorderCommand.h"
 #include "app/CommandHost.h"
-#include "app/ProgramContext.h"
 #include "app/ExceptClass.h"
-#include "picture/TitleDocument.h"
+#include "app/ProgramContext.h"
+#include "picture/document/TitleDocument.h"
 #include "title/TitleChoosers.h"
 
 #include "support/Pictures.h"

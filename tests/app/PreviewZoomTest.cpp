@@ -5,8 +5,8 @@
 #include "support/PictureFiles.h"
 
 #include "app/PreviewZoom.h"
-#include "picture/ScaledComposition.h"
-#include "picture/ViewScale.h"
+#include "picture/document/ScaledComposition.h"
+#include "picture/document/ViewScale.h"
 #include "settings/TavoLanguage.h"
 
 #include <QScrollBar>

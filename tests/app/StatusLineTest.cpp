@@ -1,6 +1,6 @@
 // The status line on its own: it follows a document, with no window round it.
 #include "app/StatusLine.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "settings/TavoLanguage.h"
 
 #include "support/Pictures.h"

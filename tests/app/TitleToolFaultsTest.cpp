@@ -1,7 +1,7 @@
 // ornalis-title when the system turns against it: killed in the middle of a write, the disk
 // full, a file-size limit, names that break naive code. Whatever happens, an existing file is
 // intact or completely replaced, nothing half-written stands anywhere, and a batch goes on.
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"

@@ -1,7 +1,7 @@
 // ornalis-title on photos as cameras write them: the EXIF, XMP and IPTC carried over when asked,
 // titles filled in from each picture, sizes that follow the picture.
 #include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
 
 #include "support/ExifBuilder.h"
 #include "support/PictureFiles.h"

@@ -1,11 +1,12 @@
 // ornalis-title run as a user would run it, on files made for each test.
 #include "app/TitleTool.h"
-#include "picture/CanvasLimits.h"
-#include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/RowFeed.h"
-#include "picture/SavePicture.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/codecs/jpeg/JpegCodec.h"
+#include "picture/road/CanvasLimits.h"
+#include "picture/road/RowFeed.h"
+#include "picture/road/SavePicture.h"
 #include "settings/uData.h"
 #include "title/TitleLayout.h"
 
@@ -30,6 +31,17 @@
 namespace {
 
 using namespace TavoUnitGraphics;
+
+// What ornalis-title asks of a picture with nothing but a look, a title and a type.
+tTitlingRequest Request(std::uint8_t type, const tTitleSettings& look, const QString& title,
+                        const tImageParams& params) {
+    tTitlingRequest request;
+    request.look = look;
+    request.title = title;
+    request.saveType = type;
+    request.params = params;
+    return request;
+}
 
 struct Result {
     int code = -1;
@@ -78,8 +90,8 @@ TEST_F(TitleTool, WritesWhatTheProgramWouldByteForByte) {
     file.LoadSettings(settings, 1);
     file.LoadImageParams(settings);
     EXPECT_EQ(settings.Title.Location, 0);
-    ComposeTitledFile(folder.path(QStringLiteral("sea.png")), folder.path(QStringLiteral("mine.png")), stPng,
-                      settings.Title, QStringLiteral("Sea & sky"), settings.ImageParams);
+    ComposeTitledFile(folder.path(QStringLiteral("sea.png")), folder.path(QStringLiteral("mine.png")),
+                      Request(stPng, settings.Title, QStringLiteral("Sea & sky"), settings.ImageParams));
     EXPECT_EQ(folder.read(QStringLiteral("out.png")), folder.read(QStringLiteral("mine.png")));
 
     const QImage out = LoadPicture(folder.path(QStringLiteral("out.png")));
@@ -278,9 +290,10 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
     const QImage whole = TestPictures::ReferenceTitled(
         picture, LayoutTitle(picture.size(), settings, font, title), settings, font, title);
     for (std::uint8_t type : {stJpeg, stPng, stBmp, stGif}) {
-        const QString out = folder.path(QStringLiteral("out") + QLatin1String(SaveExtensions[type]));
-        const QString expected = folder.path(QStringLiteral("whole") + QLatin1String(SaveExtensions[type]));
-        ComposeTitledFile(folder.path(QStringLiteral("tall.jpg")), out, type, settings, title, params);
+        const QString out = folder.path(QStringLiteral("out") + SaveExtension(type));
+        const QString expected = folder.path(QStringLiteral("whole") + SaveExtension(type));
+        ComposeTitledFile(folder.path(QStringLiteral("tall.jpg")), out,
+                          Request(type, settings, title, params));
         TestPictures::SaveAs(whole, type, params, expected);
         EXPECT_EQ(folder.read(QFileInfo(out).fileName()), folder.read(QFileInfo(expected).fileName()))
             << "type " << int(type);
@@ -290,9 +303,9 @@ TEST_F(TitleTool, AJpegStreamedRowByRowGivesTheFileOfTheWholeComposition) {
     const QByteArray jpeg = folder.read(QStringLiteral("tall.jpg"));
     folder.write(QStringLiteral("cut.jpg"), jpeg.left(jpeg.size() / 2) + QByteArray(64, '\xFF'));
     for (std::uint8_t type : {stJpeg, stPng, stGif, stBmp}) {
-        const QString out = folder.path(QStringLiteral("cut-out") + QLatin1String(SaveExtensions[type]));
-        EXPECT_ANY_THROW(
-            ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out, type, settings, title, params));
+        const QString out = folder.path(QStringLiteral("cut-out") + SaveExtension(type));
+        EXPECT_ANY_THROW(ComposeTitledFile(folder.path(QStringLiteral("cut.jpg")), out,
+                                           Request(type, settings, title, params)));
         EXPECT_FALSE(QFileInfo::exists(out));
     }
 }
@@ -329,10 +342,11 @@ TEST_F(TitleTool, AFaultAfterThePicturesLastRowLeavesNoFileWhateverTheType) {
                  pngBadAfterItsPixels(TestPictures::BytesAs(TestPictures::Photo(64, 48), stPng)));
     EXPECT_THROW(LoadPicture(folder.path(QStringLiteral("late.png"))), NotAPicture);
     for (std::uint8_t type : {stGif, stBmp, stJpeg, stPng}) {
-        const QString out = folder.path(QStringLiteral("late-out") + QLatin1String(SaveExtensions[type]));
-        EXPECT_THROW(ComposeTitledFile(folder.path(QStringLiteral("late.png")), out, type, tTitleSettings{},
-                                       QStringLiteral("Late"), tImageParams{}),
-                     NotAPicture)
+        const QString out = folder.path(QStringLiteral("late-out") + SaveExtension(type));
+        EXPECT_THROW(
+            ComposeTitledFile(folder.path(QStringLiteral("late.png")), out,
+                              Request(type, tTitleSettings{}, QStringLiteral("Late"), tImageParams{})),
+            NotAPicture)
             << "type " << int(type);
         EXPECT_FALSE(QFileInfo::exists(out)) << "type " << int(type);
     }
@@ -363,15 +377,15 @@ TEST_F(TitleTool, AJpegLargerThanTheInMemoryLimitIsTitledWhenItStreams) {
     EXPECT_THROW(LoadPicture(input), NotAPicture); // the window keeps its limit
     tTitleSettings settings;
     settings.BorderSize = 2;
-    ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.jpg")), stJpeg, settings,
-                      QStringLiteral("Big"), tImageParams{});
+    ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.jpg")),
+                      Request(stJpeg, settings, QStringLiteral("Big"), tImageParams{}));
     const QSize out = PictureSource::open(folder.path(QStringLiteral("huge-out.jpg")))->size();
     EXPECT_EQ(out.width(), huge.width() + 4);
     EXPECT_GT(out.height(), huge.height() + 4); // and the strip
     // GIF, which needs the whole titled bitmap, is refused before any memory is taken, for
     // what it is: the canvas is too large, not the picture unreadable.
-    EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.gif")), stGif, settings,
-                                   QStringLiteral("Big"), tImageParams{}),
+    EXPECT_THROW(ComposeTitledFile(input, folder.path(QStringLiteral("huge-out.gif")),
+                                   Request(stGif, settings, QStringLiteral("Big"), tImageParams{})),
                  CanvasTooLarge);
     EXPECT_FALSE(QFileInfo::exists(folder.path(QStringLiteral("huge-out.gif"))));
 }

@@ -1,7 +1,7 @@
 // libFuzzer entry for the photo metadata: the first byte says which block the rest is (EXIF,
 // XMP, IPTC datasets, Photoshop resources or a PNG's IPTC text) and whether GPS is left out; the
 // facts are read and the copy for a titled picture is made, as a save with --keep-metadata does.
-#include "picture/PhotoMetadata.h"
+#include "picture/metadata/PhotoMetadata.h"
 
 #include <cstdint>
 

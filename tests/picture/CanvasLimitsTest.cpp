@@ -1,5 +1,5 @@
 // The one size check every titled file passes before it is made.
-#include "picture/CanvasLimits.h"
+#include "picture/road/CanvasLimits.h"
 #include "title/TitleLayout.h"
 
 #include <QFont>

@@ -1,9 +1,9 @@
 // The one table of formats: each row's writer makes a file its own signature tells, its reader
 // opens, and its names and save type find again; nothing is told by a name the table lacks.
-#include "picture/CodecTable.h"
+#include "picture/codecs/CodecTable.h"
 #include "picture/PictureErrors.h"
-#include "picture/RowFeed.h"
 #include "picture/SaveType.h"
+#include "picture/road/RowFeed.h"
 
 #include "support/Pictures.h"
 
@@ -17,35 +17,53 @@ using namespace TavoUnitGraphics;
 
 TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
     const QImage picture = TestPictures::Photo(37, 21).convertToFormat(QImage::Format_RGB888);
-    for (const tCodec& codec : CodecTable()) {
-        SCOPED_TRACE(codec.name);
+    for (const tCodec* codec : CodecTable()) {
+        SCOPED_TRACE(codec->name);
         QBuffer file;
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
         tImageFeed rows(picture);
-        codec.write(rows, tImageParams{}, file, {});
+        codec->write(rows, tImageParams{}, file, {});
         const QByteArray bytes = file.data();
-        EXPECT_EQ(FormatOfSignature(bytes.left(64)), codec.format);
-        const std::unique_ptr<PictureSource> opened = codec.open(bytes);
+        EXPECT_EQ(FormatOfSignature(bytes.left(64)), codec->format);
+        const std::unique_ptr<PictureSource> opened = codec->open(bytes);
         EXPECT_EQ(opened->size(), picture.size());
-        EXPECT_EQ(CodecOfSaveType(codec.saveType), &codec);
-        EXPECT_EQ(CodecOf(codec.format), &codec);
-        for (const char* name : codec.names) {
+        EXPECT_EQ(CodecOfSaveType(codec->saveType), codec);
+        EXPECT_EQ(CodecOf(codec->format), codec);
+        EXPECT_EQ(CodecNamed(QString::fromLatin1(codec->typeName).toUpper()), codec);
+        for (const char* name : codec->extensions) {
             if (!*name)
                 continue;
-            EXPECT_EQ(CodecNamed(QString::fromLatin1(name).toUpper()), &codec) << name;
-            EXPECT_EQ(FormatOfExtension(QStringLiteral("/a/b.") + QLatin1String(name)), codec.format) << name;
+            EXPECT_EQ(CodecNamed(QString::fromLatin1(name).toUpper()), codec) << name;
+            EXPECT_EQ(FormatOfExtension(QStringLiteral("/a/b.") + QLatin1String(name)), codec->format)
+                << name;
         }
-        EXPECT_GE(codec.rowsHeld(1000), 1);
+        EXPECT_EQ(SaveExtension(codec->saveType), QStringLiteral(".") + QLatin1String(codec->extensions[0]));
+        EXPECT_GE(codec->rowsHeld(1000), 1);
     }
     // The save dialog's four, in its order.
     ASSERT_EQ(CodecTable().size(), 4u);
-    EXPECT_EQ(CodecTable()[0].saveType, stGif);
-    EXPECT_EQ(CodecTable()[3].saveType, stPng);
+    EXPECT_EQ(CodecTable()[0]->saveType, stGif);
+    EXPECT_EQ(CodecTable()[3]->saveType, stPng);
     for (const char* unknown : {"tif", "webp", "", "jpe", "gi"})
         EXPECT_EQ(CodecNamed(QString::fromLatin1(unknown)), nullptr) << unknown;
     EXPECT_EQ(FormatOfSignature(QByteArrayView("II*\0", 4)), tPictureFormat::Unknown);
     EXPECT_EQ(CodecOfSaveType(0), nullptr);
     EXPECT_EQ(CodecOfSaveType(5), nullptr);
+    EXPECT_TRUE(SaveExtension(5).isEmpty());
+}
+
+// The dialogs' filters and the command line's names come from the rows, as they read.
+TEST(CodecTable, FiltersAndNamesAreWrittenFromTheRows) {
+    EXPECT_EQ(OpenFilters(), QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png)"),
+                                          QStringLiteral("CompuServe GIF Image   (*.gif)"),
+                                          QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
+                                          QStringLiteral("Bitmaps   (*.bmp)"),
+                                          QStringLiteral("Portable Network Graphics   (*.png)")}));
+    EXPECT_EQ(SaveFilters(),
+              QStringList({QStringLiteral("CompuServe GIF Image   (*.gif)"),
+                           QStringLiteral("JPEG Image File   (*.jpg)"), QStringLiteral("Bitmaps   (*.bmp)"),
+                           QStringLiteral("Portable Network Graphics   (*.png)")}));
+    EXPECT_EQ(TypeNames(), QStringLiteral("gif, jpeg, bmp or png"));
 }
 
 } // namespace

@@ -1,8 +1,8 @@
 // Every file of the shared conformance corpus gives its expected outcome: a valid picture opens
 // with its listed size, an invalid one is "not a valid picture"; none crashes or hangs.
 #include "picture/PictureErrors.h"
-#include "picture/CodecTable.h"
 #include "picture/PictureSource.h"
+#include "picture/codecs/CodecTable.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,10 +1,10 @@
 // Small files that claim enormous pictures: each decodes within the memory and the work its
 // picture is worth, or is refused at once.
-#include "picture/LosslessJpeg.h"
-#include "picture/Orientation.h"
-#include "picture/PhotoMetadata.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
+#include "picture/lossless/LosslessJpeg.h"
+#include "picture/metadata/Orientation.h"
+#include "picture/metadata/PhotoMetadata.h"
 
 #include "support/PictureFiles.h"
 #include "support/ResourceLimits.h"

@@ -1,6 +1,6 @@
 // Pieces compressed apart and laid end to end must read back as one DEFLATE stream, whatever
 // blocks libdeflate chose for them: stored (noise), Huffman-coded (text-like), or a piece empty.
-#include "picture/DeflateSlice.h"
+#include "picture/codecs/png/DeflateSlice.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>

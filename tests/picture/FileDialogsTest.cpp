@@ -1,6 +1,6 @@
+#include "picture/road/SavePicture.h"
 #include "picture/ui/FileTypesByName.h"
 #include "picture/ui/PicturePreview.h"
-#include "picture/SavePicture.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"

@@ -1,6 +1,6 @@
 // The GIF quantizer on its own: exact palettes for few colours, a close palette for a photo, and
 // rows that never come.
-#include "picture/GifQuantizer.h"
+#include "picture/codecs/gif/GifQuantizer.h"
 #include "picture/PictureErrors.h"
 
 #include "support/Pictures.h"

@@ -1,6 +1,6 @@
 // Our GIF writer's files read back by giflib index for index: every code width, the table
 // starting over when full, and a picture compressed in parts laid end to end.
-#include "picture/GifWriter.h"
+#include "picture/codecs/gif/GifWriter.h"
 
 #include <QBuffer>
 

@@ -1,11 +1,11 @@
 // The metadata of a JPEG's APP1, APP2 and APP13 markers, as both readers keep it, over the
 // sequences of markers files hold: what the library's own saving of every marker gave, taken by
 // the rules the program always took it by.
-#include "picture/KeptMarkers.h"
+#include "picture/metadata/KeptMarkers.h"
 
-#include "picture/LosslessJpeg.h"
-#include "picture/PhotoMetadata.h"
 #include "picture/PictureSource.h"
+#include "picture/lossless/LosslessJpeg.h"
+#include "picture/metadata/PhotoMetadata.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"

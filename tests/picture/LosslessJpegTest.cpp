@@ -1,7 +1,7 @@
 // A JPEG titled without decoding its picture: every block of the picture found again, bit for
 // bit, at its new place, for each sampling and kind of source; the border and strip as the
 // ordinary path draws them; what cannot be done so refused with its reason.
-#include "picture/LosslessJpeg.h"
+#include "picture/lossless/LosslessJpeg.h"
 
 #include "picture/PictureErrors.h"
 #include "support/ExifBuilder.h"

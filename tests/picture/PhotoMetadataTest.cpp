@@ -1,7 +1,7 @@
 // The photo's facts and the copy made for a titled picture, over cameras' data in both byte
 // orders, over XMP and IPTC, and over blocks cut or bent anywhere; what reading them costs, and
 // that a title that shows none of them never reads them.
-#include "picture/PhotoMetadata.h"
+#include "picture/metadata/PhotoMetadata.h"
 
 #include "app/TitleTool.h"
 
@@ -480,8 +480,12 @@ TEST(PhotoMetadata, ATitleThatShowsNoFactNeverTakesTheLibrary) {
         QString error;
         const tTitleTemplate title = *tTitleTemplate::parse(QString::fromUtf8(text), &error);
         const qint64 before = Meta::LibraryUses();
-        ComposeTitledFile(input, folder.path(QStringLiteral("out")), type, settings, QString::fromUtf8(text),
-                          tImageParams{}, {&title, {}, {}, keep, false, false});
+        tTitlingRequest request;
+        request.look = settings;
+        request.titleTemplate = &title;
+        request.saveType = type;
+        request.keepMetadata = keep;
+        ComposeTitledFile(input, folder.path(QStringLiteral("out")), request);
         return Meta::LibraryUses() - before;
     };
     EXPECT_EQ(compose("Summer", stPng, false), 0);

@@ -1,7 +1,7 @@
-#include "picture/CodecTable.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/road/SavePicture.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"

@@ -1,7 +1,7 @@
-#include "picture/Composition.h"
-#include "picture/DecodedRows.h"
 #include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
+#include "picture/road/Composition.h"
+#include "picture/road/DecodedRows.h"
+#include "picture/road/SavePicture.h"
 #include "title/TextMeasure.h"
 #include "title/TitleLayout.h"
 

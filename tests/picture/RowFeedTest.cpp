@@ -1,10 +1,10 @@
 // Rows composed one at a time and passed through a band of a few rows must give the writers
 // exactly what the whole bitmap gives them, and no side may wait for ever when the other fails.
-#include "picture/RowFeed.h"
-#include "picture/Composition.h"
+#include "picture/road/RowFeed.h"
 #include "picture/PictureErrors.h"
-#include "picture/RowBand.h"
-#include "picture/SavePicture.h"
+#include "picture/road/Composition.h"
+#include "picture/road/RowBand.h"
+#include "picture/road/SavePicture.h"
 #include "title/TitleLayout.h"
 
 #include "support/PictureFiles.h"

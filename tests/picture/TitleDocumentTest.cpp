@@ -1,6 +1,6 @@
 // The title document as a model, without a window: what it tells its views and when its
 // composition follows the look.
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "title/TitleChoosers.h"
 
 #include "support/PictureFiles.h"

@@ -1,7 +1,7 @@
 // The preview's scales (fit, steps) and the scaled picture, measured against the natural one.
-#include "picture/ViewScale.h"
-#include "picture/ScaledComposition.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/ViewScale.h"
+#include "picture/document/ScaledComposition.h"
+#include "picture/document/TitleDocument.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"

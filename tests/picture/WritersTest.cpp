@@ -2,11 +2,14 @@
 // JPEG, giflib for GIF, Qt for BMP; and the byte-level promises of each format.
 #include "common/NativeName.h"
 #include "common/WorkerThread.h"
-#include "picture/CodecTable.h"
-#include "picture/Codecs.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/SavePicture.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/codecs/bmp/BmpCodec.h"
+#include "picture/codecs/gif/GifCodec.h"
+#include "picture/codecs/jpeg/JpegCodec.h"
+#include "picture/codecs/png/PngCodec.h"
+#include "picture/road/SavePicture.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"
@@ -418,12 +421,12 @@ TEST(SaveFile, WorkerThreadsThatCannotStartLeaveTheWorkToThisThreadAndTheSameFil
     TempFolder folder;
     const QImage photo = TestPictures::Photo(600, 2000);
     for (std::uint8_t type : {stPng, stGif}) {
-        const QString expected = folder.path(QStringLiteral("threads") + QLatin1String(SaveExtensions[type]));
+        const QString expected = folder.path(QStringLiteral("threads") + SaveExtension(type));
         TestPictures::SaveAs(photo, type, tImageParams{}, expected);
         for (const bool everyStart : {false, true}) {
             SCOPED_TRACE(std::to_string(int(type)) +
                          (everyStart ? ", every start fails" : ", the first fails"));
-            const QString target = folder.path(QStringLiteral("alone") + QLatin1String(SaveExtensions[type]));
+            const QString target = folder.path(QStringLiteral("alone") + SaveExtension(type));
             int starts = 0;
             tWorkerThread::startHook = [&] {
                 if (++starts == 1 || everyStart)

@@ -3,7 +3,7 @@
 // A JPEG titled without decoding it, as the tool does, with a plain strip above (a colour: no
 // text, so no fonts are needed) into memory: the path the lossless fuzzer drives and its
 // findings replay. Throws what the tool reports (std::runtime_error) for a file it refuses.
-#include "picture/LosslessJpeg.h"
+#include "picture/lossless/LosslessJpeg.h"
 
 #include <QBuffer>
 #include <QByteArray>

@@ -3,10 +3,10 @@
 // The main window as the widget tests drive it: a window on a settings file in a temporary
 // folder, boxes answered by recording, and the user's side of the modal dialogs.
 
+#include "app/ExceptClass.h"
 #include "app/MainMenus.h"
 #include "app/OpenCommand.h"
 #include "app/SaveCommand.h"
-#include "app/ExceptClass.h"
 #include "app/TfrmOrnalis.h"
 #include "common/FileDate.h"
 #include "common/TavoType.h"
@@ -15,7 +15,7 @@
 #include "controls/TavoHoverControls.h"
 #include "dialogs/TfrmRWarn.h"
 #include "dialogs/TfrmTavoMsg.h"
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "picture/ui/TSavePictureDialog.h"
 #include "picture/ui/TavoImageParameters.h"
 #include "picture/ui/TfrmRImgPrm.h"
@@ -44,7 +44,7 @@
 #include <QToolButton>
 
 #include "picture/PictureErrors.h"
-#include "picture/SavePicture.h"
+#include "picture/road/SavePicture.h"
 #include "picture/ui/TPreviewPanel.h"
 #include "title/TitleLayout.h"
 

@@ -4,10 +4,10 @@
 // entry, what Save writes held in memory, and a reference of the titled picture painted here,
 // independently of the composition the program uses.
 
-#include "picture/Composition.h"
 #include "picture/PictureSource.h"
-#include "picture/RowFeed.h"
-#include "picture/SavePicture.h"
+#include "picture/road/Composition.h"
+#include "picture/road/RowFeed.h"
+#include "picture/road/SavePicture.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

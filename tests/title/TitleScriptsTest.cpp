@@ -1,6 +1,6 @@
 // Titles in the world's scripts: every character drawn from some font (no missing-glyph boxes),
 // joined and ordered as the script wants, and aligned by the one rule whatever the direction.
-#include "picture/TitleDocument.h"
+#include "picture/document/TitleDocument.h"
 #include "title/TitleLayout.h"
 
 #include "support/PictureFiles.h"

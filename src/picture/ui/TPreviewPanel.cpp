@@ -1,8 +1,8 @@
 #include "picture/ui/TPreviewPanel.h"
 
 #include "common/TimingHook.h"
-#include "picture/TitleDocument.h"
-#include "picture/ViewScale.h"
+#include "picture/document/TitleDocument.h"
+#include "picture/document/ViewScale.h"
 
 #include <QPaintEvent>
 #include <QPainter>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/ScaledComposition.h"
+#include "picture/document/ScaledComposition.h"
 
 #include <QWidget>
 

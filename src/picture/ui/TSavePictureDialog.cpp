@@ -1,7 +1,8 @@
 #include "picture/ui/TSavePictureDialog.h"
 
 #include "controls/WindowHelpers.h"
-#include "picture/SavePicture.h"
+#include "picture/codecs/CodecTable.h"
+#include "picture/road/SavePicture.h"
 #include "picture/ui/FileTypesByName.h"
 #include "picture/ui/PicturePreview.h"
 
@@ -14,9 +15,7 @@
 namespace {
 
 const QStringList& saveFilters() {
-    static const QStringList filters{
-        QStringLiteral("CompuServe GIF Image   (*.gif)"), QStringLiteral("JPEG Image File   (*.jpg)"),
-        QStringLiteral("Bitmaps   (*.bmp)"), QStringLiteral("Portable Network Graphics   (*.png)")};
+    static const QStringList filters = TavoUnitGraphics::SaveFilters();
     return filters;
 }
 
@@ -54,9 +53,9 @@ void TSavePictureDialog::setFilterIndex(std::uint8_t index) {
 }
 
 void TSavePictureDialog::useTypeSuffix() {
-    const std::uint8_t type = filterIndex();
-    if (type >= TavoUnitGraphics::stGif && type <= TavoUnitGraphics::stPng)
-        setDefaultSuffix(QString::fromLatin1(TavoUnitGraphics::SaveExtensions[type]).mid(1));
+    const QString extension = TavoUnitGraphics::SaveExtension(filterIndex());
+    if (!extension.isEmpty())
+        setDefaultSuffix(extension.mid(1));
 }
 
 QString TSavePictureDialog::typedFile() const {

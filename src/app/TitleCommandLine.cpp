@@ -99,7 +99,7 @@ QString TitleCommandLineHelp() {
                "      --bold, --italic, --underline, --strikeout\n"
                "      --color C           the title's colour: #RRGGBB or a standard colour name\n"
                "      --background C      the colour of the strip behind the title\n"
-               "      --border N          the border's width in pixels (0 to 127); or N% of the\n"
+               "      --border N          the border's width in pixels (%3 to %4); or N% of the\n"
                "                          picture's shorter side\n"
                "      --border-color C    the border's colour\n"
                "      --quality N         JPEG quality, 0 to 100 (default: the settings file's, else 90)\n"
@@ -127,7 +127,8 @@ QString TitleCommandLineHelp() {
                "Yellow, Blue, Fuchsia, Aqua, White.\n"
                "Pictures of up to 2^31 pixels are read (see the manual for the memory each may take).\n"
                "Exit status: 0 every file written, 1 some failed, 2 a usage error.\n")
-        .arg(FormatNames(), TavoUnitGraphics::TypeNames());
+        .arg(FormatNames(), TavoUnitGraphics::TypeNames(), QString::number(kMinBorderSize),
+             QString::number(kMaxBorderSize));
 }
 
 tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
@@ -268,13 +269,17 @@ tTitleJobParse ParseTitleCommandLine(const QStringList& arguments) {
     if (parser.isSet(size) &&
         !(job.fontSize = integerIn(parser.value(size), kMinFontPoints, kMaxFontPoints)) &&
         !(job.fontSizePercent = percentOf(parser.value(size), false)))
-        return fail(QStringLiteral("--size takes 1 to 1000 points, or a share of the picture's height "
-                                   "such as 3%"));
+        return fail(QStringLiteral("--size takes %1 to %2 points, or a share of the picture's height "
+                                   "such as 3%")
+                        .arg(kMinFontPoints)
+                        .arg(kMaxFontPoints));
     if (parser.isSet(border) &&
         !(job.border = integerIn(parser.value(border), kMinBorderSize, kMaxBorderSize)) &&
         !(job.borderPercent = percentOf(parser.value(border), true)))
-        return fail(QStringLiteral("--border takes 0 to 127 pixels, or a share of the picture's shorter "
-                                   "side such as 1%"));
+        return fail(QStringLiteral("--border takes %1 to %2 pixels, or a share of the picture's shorter "
+                                   "side such as 1%")
+                        .arg(kMinBorderSize)
+                        .arg(kMaxBorderSize));
     {
         QString why;
         const auto parsedTitle = tTitleTemplate::parse(job.title, &why);

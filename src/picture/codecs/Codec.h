@@ -8,10 +8,12 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QIODevice>
+#include <QString>
 
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace TavoUnitGraphics {
 
@@ -30,7 +32,10 @@ struct tCodec {
     void (*write)(tRowFeed& rows, const tImageParams& params, QIODevice& out, const tPictureMetadata& keep);
     int (*rowsHeld)(int width); // the rows its writer holds at once
     qint64 maxSide;             // the longest side its files can hold
-    bool keepsMetadata;         // EXIF, XMP and IPTC go into its files
+    // What else its files or its writer cannot hold of a canvas this size, as the user is told
+    // it ("Too large: ... exceeds BMP's 4 GiB file"); null where nothing else limits it.
+    std::optional<QString> (*canvasRefusal)(qint64 width, qint64 height);
+    bool keepsMetadata; // EXIF, XMP and IPTC go into its files
 };
 
 } // namespace TavoUnitGraphics

@@ -401,6 +401,14 @@ bool IsBmp(QByteArrayView head) {
     return head.startsWith("BM") && head.size() >= 18;
 }
 
+// The file's size is a 32-bit field.
+std::optional<QString> FileSizeRefusal(qint64 width, qint64 height) {
+    const qint64 rowBytes = (width * 3 + 3) & ~qint64(3);
+    if (height > (qint64(0xFFFFFFFF) - 54) / rowBytes)
+        return QStringLiteral("BMP's 4 GiB file");
+    return std::nullopt;
+}
+
 void WriteBmpRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPictureMetadata&) {
     WriteBmp(rows, out);
 }
@@ -410,7 +418,7 @@ void WriteBmpRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPic
 // clang-format off
 constinit const tCodec kBmpCodec{
     tPictureFormat::Bmp, stBmp, "BMP", "bmp", {"bmp", ""}, "Bitmaps",
-    IsBmp, OpenBmp, WriteBmpRow, BmpRowsInFlight, 0x7FFFFFFF, false};
+    IsBmp, OpenBmp, WriteBmpRow, BmpRowsInFlight, 0x7FFFFFFF, FileSizeRefusal, false};
 // clang-format on
 
 } // namespace TavoUnitGraphics

@@ -227,6 +227,13 @@ int OneRow(int) {
     return 1; // each row is copied into the writer's own bitmap as it comes
 }
 
+// The picture is quantized in one bitmap.
+std::optional<QString> WholeBitmapRefusal(qint64 width, qint64 height) {
+    if (PixelBufferTooLarge(width, height))
+        return QStringLiteral("the %1 GiB a GIF is made in").arg(kMaxPixelBytes >> 30);
+    return std::nullopt;
+}
+
 void WriteGifRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPictureMetadata&) {
     // The transparency switch reaches the writer after the picture and so never applies: the
     // file has no transparent colour.
@@ -238,7 +245,7 @@ void WriteGifRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPic
 // clang-format off
 constinit const tCodec kGifCodec{
     tPictureFormat::Gif, stGif, "GIF", "gif", {"gif", ""}, "CompuServe GIF Image",
-    IsGif, OpenGif, WriteGifRow, OneRow, 65535, false}; // 16-bit sides
+    IsGif, OpenGif, WriteGifRow, OneRow, 65535, WholeBitmapRefusal, false}; // 16-bit sides
 // clang-format on
 
 } // namespace TavoUnitGraphics

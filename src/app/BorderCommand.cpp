@@ -24,6 +24,6 @@ void tBorderCommand::btnEdgeClick() {
     context_.settings.Title.BorderSize = chosen->size;
     context_.settings.Title.BorderColor = chosen->color;
     context_.settingsFile.SaveBorderSettings(context_.settings);
+    tWorkModeScope forming(host_, tWorkMode::Forming);
     document_.setBorder(chosen->size, chosen->color);
-    host_.UpdatePreview();
 }

@@ -35,11 +35,7 @@ public:
     // The question before unsaved changes are lost (the warning of the given kind), asked only
     // when there are some and warnings are shown (asked says whether it was); true: go on.
     virtual bool AskToDiscardChanges(int warningKind, bool& asked) = 0;
-    virtual bool Modified() const = 0;
-    virtual void setModified(bool value) = 0;
 
-    // The document's layout made again and shown, with its size; the window counts as changed.
-    virtual void UpdatePreview() = 0;
     virtual void SetPictureLoaded(bool value) = 0;
     virtual bool PictureLoaded() const = 0;
     // The title field shows the prompt ("Please enter a value of Title").

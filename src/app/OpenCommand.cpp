@@ -124,9 +124,10 @@ void tOpenCommand::OpenClick(const QString& givenFile, tUnreadable unreadable) {
     lastOpenFile_ = path; // the open dialog starts next in this picture's folder, however it came
 
     host_.ShowTitlePrompt();
-    document_.setPicture(std::move(picture), document_.sourcePath(), document_.sourceFileAge());
-    host_.UpdatePreview();
-    host_.setModified(false);
+    {
+        tWorkModeScope forming(host_, tWorkMode::Forming);
+        document_.setPicture(std::move(picture), document_.sourcePath(), document_.sourceFileAge());
+    }
     // The picture area shows before it scrolls: a hidden scroll box has no ranges yet to scroll
     // to the title's end.
     host_.SetPictureLoaded(true);

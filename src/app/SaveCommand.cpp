@@ -21,7 +21,7 @@
 
 using namespace TavoUnitGraphics;
 
-tSaveCommand::tSaveCommand(tCommandHost& host, const tTitleDocument& document, tProgramContext& context,
+tSaveCommand::tSaveCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
                            QObject* parent)
     : QObject(parent), host_(host), document_(document), context_(context),
       imageParams_(std::make_unique<TavoImageParameters::tImageParamsPanel>(
@@ -153,5 +153,5 @@ void tSaveCommand::SaveClick() {
         !TavoUnit::SetFileDateOf(targetPath_, TavoUnit::tDosStamp(document.sourceFileAge())))
         context_.messages.ShowSysErrorBox(errno, tMsgKind::Information);
     if (document.title() == writtenTitle)
-        host_.setModified(false);
+        document_.setModified(false);
 }

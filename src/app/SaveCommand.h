@@ -21,7 +21,7 @@ class tImageParamsPanel;
 class tSaveCommand : public QObject {
     Q_OBJECT
 public:
-    tSaveCommand(tCommandHost& host, const tTitleDocument& document, tProgramContext& context,
+    tSaveCommand(tCommandHost& host, tTitleDocument& document, tProgramContext& context,
                  QObject* parent = nullptr);
     ~tSaveCommand() override;
 
@@ -40,7 +40,7 @@ private:
     void SaveDialogClose();
 
     tCommandHost& host_;
-    const tTitleDocument& document_;
+    tTitleDocument& document_;
     tProgramContext& context_;
     TSavePictureDialog* saveDialog_ = nullptr; // a child of the dialogs' parent
     QString folder_;                           // where the dialog was before it was made again

@@ -207,6 +207,8 @@ void TfrmOrnalis::FormCreate() {
     createStatusLine();
     zoom_ = new tPreviewZoom(*this, *scroll_, *pnlPreview_, *pnlBorder_, kPreviewMargin, *statusLine_,
                              *document_);
+    // After the panel and the zoom took the new layout: the scroll box follows the panel's size.
+    connect(document_, &tTitleDocument::layoutChanged, zoom_, &tPreviewZoom::followPanel);
 
     colors_ = std::make_unique<tColorChooserDialog>(context_.settings.Title.Background);
     open_ = new tOpenCommand(*this, *document_, context_, this);
@@ -312,7 +314,7 @@ void TfrmOrnalis::InitMainWindow() {
     if (!context_.settingsFile.existedAtStart())
         RunGuarded(context_.logger, [this] { context_.settingsFile.SaveLanguageSetting(context_.settings); });
     context_.settingsFile.LoadImageParams(context_.settings);
-    modified_ = false;
+    document_->setModified(false);
 
     action("mnLanguage")->setVisible(TavoLanguage::codePageClass() != 2);
     ShowWarningsMark();
@@ -542,7 +544,7 @@ bool TfrmOrnalis::AskBeforeClosing() {
 }
 
 bool TfrmOrnalis::AskToDiscardChanges(int warningKind, bool& asked) {
-    asked = modified_ && context_.settings.Show;
+    asked = document_->modified() && context_.settings.Show;
     const bool agreed = !asked || context_.messages.ShowWarning(warningKind);
     ShowWarningsMark(); // the warning's switch may have turned the warnings off
     return agreed;
@@ -607,15 +609,15 @@ void TfrmOrnalis::setColorChooser(std::unique_ptr<tColorChooser> colors) {
     colors_ = std::move(colors);
 }
 
-void TfrmOrnalis::UpdatePreview() {
-    modified_ = true;
-    tWorkModeScope forming(*this, tWorkMode::Forming);
-    document_->layOut();
-    zoom_->followPanel();
+bool TfrmOrnalis::Modified() const {
+    return document_->modified();
+}
+
+void TfrmOrnalis::setModified(bool value) {
+    document_->setModified(value);
 }
 
 void TfrmOrnalis::EditChange() {
-    modified_ = true;
     document_->setTitle(edText_->text());
 }
 

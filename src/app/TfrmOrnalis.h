@@ -74,8 +74,6 @@ public:
     // Public for tests, which cannot make a session manager.
     bool AgreeToEndSession();
 
-    // Lays the preview out again for the document and shows the composed size; sets Modified.
-    void UpdatePreview() override;
     // The path field, shortened to the room it has.
     void FormResize();
 
@@ -84,8 +82,9 @@ public:
     bool AskToDiscardChanges(int warningKind, bool& asked) override;
     bool Busy() const { return busy_.isSet(); }
     tBusyFlag& busyFlag() override { return busy_; }
-    bool Modified() const override { return modified_; }
-    void setModified(bool value) override { modified_ = value; }
+    // Whether the document changed since it was opened or saved.
+    bool Modified() const;
+    void setModified(bool value);
     QWidget* dialogParent() override { return this; }
     void ShowTitlePrompt() override;
     void FocusTitle() override;
@@ -130,7 +129,6 @@ private:
     tProgramContext& context_;
     tBusyFlag busy_;
     std::optional<tBusyFlag::Hold> workModeHold_;
-    bool modified_ = false;
     bool pictureLoaded_ = false;
     bool mainWindowActivated_ = false;
     bool titleIsPrompt_ = false;

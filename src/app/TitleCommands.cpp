@@ -29,10 +29,8 @@ constexpr int kTitleMenuWidth = 124; // for the popup's position rule
 const char* const kAlignmentItems[] = {"pmLeft", "pmRight", "pmCenter"}; // by tag
 const char* const kLocationItems[] = {"pmAbove", "pmBelow"};
 
-bool isMarked(const QAction* item) {
-    return item->property("marked").toBool();
-}
-
+// Shows whether the item stands for the document's look (the property tells it to tests and
+// to accessibility; the document alone holds the look).
 void mark(QAction* item, bool marked, int ownImage) {
     item->setProperty("marked", marked);
     item->setIcon(MenuImage(marked ? kMarkImage : ownImage));
@@ -45,6 +43,11 @@ tTitleCommands::tTitleCommands(tCommandHost& host, tTitleDocument& document, tPr
     : QObject(parent), host_(host), document_(document), context_(context), menus_(menus),
       fonts_(std::move(fonts)) {
     connectItems();
+    connect(&document_, &tTitleDocument::lookChanged, this, &tTitleCommands::showLook);
+    showLook();
+}
+
+void tTitleCommands::showLook() {
     const tTitleSettings& look = document_.look();
     MarkAlignment(look.Alignment & 0xFF);
     MarkLocation(look.Location);
@@ -99,33 +102,31 @@ void tTitleCommands::pmFontClick() {
     uData::tProgramSettings& settings = context_.settings;
     ApplyTitleFont(settings.Title, *chosen);
     context_.settingsFile.SaveFontSettings(settings);
+    tWorkModeScope forming(host_, tWorkMode::Forming);
     document.setTitleFont(*chosen);
-    host_.UpdatePreview();
 }
 
 void tTitleCommands::AlignmentClick(QAction* sender) {
-    if (isMarked(sender))
-        return; // the chosen alignment again: nothing at all
-    host_.setModified(true);
     const int alignment = sender->data().toInt();
+    if (alignment == (document_.look().Alignment & 0xFF))
+        return; // the chosen alignment again: nothing at all
     context_.settings.Title.Alignment = alignment;
     document_.setAlignment(alignment);
-    document_.restyleStrip();
-    MarkAlignment(alignment);
     host_.RevealTitle(true, false);
     context_.settingsFile.SaveAlignmentSettings(context_.settings);
 }
 
 void tTitleCommands::LocationClick(QAction* sender) {
-    if (isMarked(sender))
-        return;
     const int location = sender->data().toInt();
+    if (location == document_.look().Location)
+        return;
     context_.settings.Title.Location = std::uint8_t(location);
     MarkLocation(location);
     host_.RevealTitle(false, true);
     context_.settingsFile.SaveAlignmentSettings(context_.settings);
+    // The strip moves to the other side, an edit.
+    tWorkModeScope forming(host_, tWorkMode::Forming);
     document_.setLocation(std::uint8_t(location));
-    host_.UpdatePreview(); // the strip moves to the other side and the window counts as changed
 }
 
 void tTitleCommands::pmColorClick(QAction* sender) {
@@ -145,21 +146,18 @@ void tTitleCommands::pmBorderClick() {
 void tTitleCommands::takeBackground(int color) {
     context_.settings.Title.Background = color;
     context_.settingsFile.SaveBackgroundSetting(context_.settings);
-    host_.setModified(true);
     document_.setBackground(color);
-    document_.restyleStrip();
 }
 
 void tTitleCommands::pmDefaultClick() {
     // The border comes back in memory only: [Text] is written, [Border] keeps what it holds.
     context_.settings.Title = uData::DefaultTitleSettings;
     context_.settingsFile.SaveTitleSettings(context_.settings);
-    document_.resetLook();
     host_.ShowTitlePrompt();
-    host_.UpdatePreview();
-    const tTitleSettings& look = document_.look();
-    MarkAlignment(look.Alignment);
-    MarkLocation(look.Location);
+    {
+        tWorkModeScope forming(host_, tWorkMode::Forming);
+        document_.resetLook();
+    }
     host_.RevealTitle(true, true);
 }
 

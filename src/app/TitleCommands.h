@@ -31,6 +31,8 @@ public:
     void btnTextClick();
     void lblTextClick();
 
+    // The menus' marks show the document's alignment and place.
+    void showLook();
     // The marks of the alignment and location submenus show these values.
     void MarkAlignment(int alignment);
     void MarkLocation(int location);

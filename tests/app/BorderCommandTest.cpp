@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 namespace {
 
 class NoColors : public tColorChooser {
@@ -22,22 +24,17 @@ public:
     void SetCurrentColor(tColor) override {}
 };
 
-// Does what the window does for the document, and counts the rest.
+// Counts the document's layouts and the work modes shown, as the window would show them.
 class RecordingHost : public tCommandHost {
 public:
-    explicit RecordingHost(tTitleDocument& document) : document_(document) {}
+    explicit RecordingHost(tTitleDocument& document) {
+        QObject::connect(&document, &tTitleDocument::layoutChanged, [this] { ++previews; });
+    }
     bool RefuseWhenBusy() override { return busy_.isSet(); }
     tBusyFlag& busyFlag() override { return busy_; }
-    void SetWorkMode(tWorkMode) override {}
+    void SetWorkMode(tWorkMode mode) override { modes.push_back(mode); }
     QWidget* dialogParent() override { return nullptr; }
     bool AskToDiscardChanges(int, bool& asked) override { return !(asked = false); }
-    bool Modified() const override { return modified; }
-    void setModified(bool value) override { modified = value; }
-    void UpdatePreview() override {
-        ++previews;
-        modified = true;
-        document_.layOut();
-    }
     void SetPictureLoaded(bool) override {}
     bool PictureLoaded() const override { return true; }
     void ShowTitlePrompt() override {}
@@ -46,10 +43,9 @@ public:
     tColorChooser& colorChooser() override { return colors_; }
 
     int previews = 0;
-    bool modified = false;
+    std::vector<tWorkMode> modes;
 
 private:
-    tTitleDocument& document_;
     tBusyFlag busy_;
     NoColors colors_;
 };
@@ -58,7 +54,7 @@ class BorderCommand : public ::testing::Test {
 protected:
     BorderCommand() {
         document.setPicture(TestPictures::Photo(120, 80), QStringLiteral("p.png"), -1);
-        document.layOut();
+        host.previews = 0;
     }
 
     TempFolder folder;
@@ -86,7 +82,8 @@ TEST_F(BorderCommand, ASetBorderIsStoredThenShown) {
     EXPECT_EQ(document.layout().border, 20);
     EXPECT_EQ(document.layout().canvas.width(), 120 + 40);
     EXPECT_EQ(host.previews, 1);
-    EXPECT_TRUE(host.modified);
+    EXPECT_TRUE(document.modified());
+    EXPECT_EQ(host.modes, (std::vector<tWorkMode>{tWorkMode::Forming, tWorkMode::Ready}));
 }
 
 TEST_F(BorderCommand, LeftWithoutSetOrRefusedWhileBusyChangesNothing) {
@@ -106,7 +103,7 @@ TEST_F(BorderCommand, LeftWithoutSetOrRefusedWhileBusyChangesNothing) {
     EXPECT_EQ(folder.read(QStringLiteral("ornalis.ini")), before);
     EXPECT_EQ(document.layout().border, 4);
     EXPECT_EQ(host.previews, 0);
-    EXPECT_FALSE(host.modified);
+    EXPECT_FALSE(document.modified());
 }
 
 TEST_F(BorderCommand, ARefusedWriteEndsTheCommandBeforeThePreview) {

@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,24 +23,56 @@ tTitleSettings Look() {
     return look;
 }
 
-TEST(TitleDocument, TypingRedrawsTheStripOnlyAndTheLookWaitsForLayOut) {
+TEST(TitleDocument, TypingRedrawsTheStripOnlyAndALookChangeLaysItselfOut) {
     tTitleDocument document(Look());
     document.setPicture(TestPictures::Photo(200, 100), QStringLiteral("p.png"), -1);
-    document.layOut();
+    EXPECT_EQ(document.layout().canvas.width(), 200 + 12); // laid out as it came
+    EXPECT_FALSE(document.modified());
     QSignalSpy strip(&document, &tTitleDocument::stripChanged);
     QSignalSpy layout(&document, &tTitleDocument::layoutChanged);
+    QSignalSpy look(&document, &tTitleDocument::lookChanged);
 
     const tTitleLayout before = document.layout();
     document.setTitle(QStringLiteral("Sea"));
     EXPECT_EQ(strip.count(), 1);
     EXPECT_EQ(layout.count(), 0);
+    EXPECT_EQ(look.count(), 0);
     EXPECT_EQ(document.layout().canvas, before.canvas); // the strip keeps its height and place
+    EXPECT_TRUE(document.modified());
 
-    // A border change is the document's at once, the composition's at layOut.
+    // What stays in the strip redraws it; the rest lays the document out. Each is an edit.
+    struct tChange {
+        const char* name;
+        std::function<void()> make;
+        int layouts;
+    };
+    const tChange changes[] = {
+        {"alignment", [&] { document.setAlignment(2); }, 0},
+        {"background", [&] { document.setBackground(0x00FF00); }, 0},
+        {"place", [&] { document.setLocation(0); }, 1},
+        {"font",
+         [&] {
+             document.setTitleFont(tTitleFont{QStringLiteral("DejaVu Sans"), 20, {}, 0});
+         },
+         1},
+    };
+    for (const tChange& change : changes) {
+        SCOPED_TRACE(change.name);
+        document.setModified(false);
+        strip.clear();
+        layout.clear();
+        look.clear();
+        change.make();
+        EXPECT_TRUE(document.modified());
+        EXPECT_EQ(look.count(), 1);
+        EXPECT_EQ(layout.count(), change.layouts);
+        EXPECT_EQ(strip.count(), 1 - change.layouts);
+    }
+
+    // A border change shows at once.
+    layout.clear();
     document.setBorder(20, 0x00FF00);
     EXPECT_EQ(document.look().BorderSize, 20);
-    EXPECT_EQ(document.layout().border, 6);
-    document.layOut();
     EXPECT_EQ(layout.count(), 1);
     EXPECT_EQ(document.layout().border, 20);
     EXPECT_EQ(document.layout().canvas.width(), 200 + 40);
@@ -58,11 +92,6 @@ TEST(TitleDocument, TheCompositionIsTheLookAndTitlePaintedByHand) {
     EXPECT_EQ(TestPictures::Composed(document.composition(), document.picture()),
               TestPictures::ReferenceTitled(picture, document.layout(), look, TitleFont(look),
                                             QStringLiteral("Right & above")));
-    // The command line's composition for a picture of another size, with the same look.
-    const TavoUnitGraphics::tTitleComposition other = document.compositionFor(QSize(400, 50));
-    EXPECT_EQ(other.layout.canvas.width(), 400 + 12);
-    EXPECT_EQ(other.layout.strip.width(), 400);
-    EXPECT_EQ(other.strip.size(), other.layout.strip.size());
 }
 
 TEST(TitleDocument, ResetBringsTheFirstStartsLookBack) {

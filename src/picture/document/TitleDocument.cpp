@@ -13,6 +13,8 @@ void tTitleDocument::setPicture(QImage picture, const QString& path, std::int64_
                                                          : picture.convertToFormat(QImage::Format_RGB888);
     pictureSource_ = path;
     setSource(path, age);
+    layOut();
+    modified_ = false;
 }
 
 void tTitleDocument::emptyPicture() {
@@ -28,19 +30,51 @@ void tTitleDocument::setSource(const QString& path, std::int64_t age) {
 
 void tTitleDocument::setTitle(const QString& title) {
     title_ = title;
+    modified_ = true;
     placeTitle();
 }
 
 void tTitleDocument::setAlignment(std::int32_t alignment) {
     look_.Alignment = alignment;
+    restyle();
 }
 
 void tTitleDocument::setBackground(tColor color) {
     look_.Background = color;
+    restyle();
 }
 
-void tTitleDocument::restyleStrip() {
+void tTitleDocument::setLocation(std::uint8_t location) {
+    look_.Location = location;
+    reshape();
+}
+
+void tTitleDocument::setTitleFont(const tTitleFont& font) {
+    ApplyTitleFont(look_, font);
+    reshape();
+}
+
+void tTitleDocument::setBorder(std::int32_t size, tColor color) {
+    look_.BorderSize = size;
+    look_.BorderColor = color;
+    reshape();
+}
+
+void tTitleDocument::resetLook() {
+    look_ = tTitleSettings{};
+    reshape();
+}
+
+void tTitleDocument::restyle() {
+    modified_ = true;
     placeTitle();
+    emit lookChanged();
+}
+
+void tTitleDocument::reshape() {
+    modified_ = true;
+    layOut();
+    emit lookChanged();
 }
 
 void tTitleDocument::placeTitle() {
@@ -54,30 +88,8 @@ void tTitleDocument::drawStrip() {
     composition_ = TavoUnitGraphics::ComposeTitle(composition_.layout, look_, font(), title_);
 }
 
-void tTitleDocument::setLocation(std::uint8_t location) {
-    look_.Location = location;
-}
-
-void tTitleDocument::setTitleFont(const tTitleFont& font) {
-    ApplyTitleFont(look_, font);
-}
-
-void tTitleDocument::setBorder(std::int32_t size, tColor color) {
-    look_.BorderSize = size;
-    look_.BorderColor = color;
-}
-
-void tTitleDocument::resetLook() {
-    look_ = tTitleSettings{};
-}
-
 void tTitleDocument::layOut() {
     composition_.layout = LayoutTitle(picture_.size(), look_, font(), title_);
     drawStrip();
     emit layoutChanged();
-}
-
-TavoUnitGraphics::tTitleComposition tTitleDocument::compositionFor(QSize picture) const {
-    const QFont font = TitleFont(look_);
-    return TavoUnitGraphics::ComposeTitle(LayoutTitle(picture, look_, font, title_), look_, font, title_);
 }

@@ -2,7 +2,7 @@
 // picture is worth, or is refused at once.
 #include "picture/PictureErrors.h"
 #include "picture/PictureSource.h"
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 #include "picture/metadata/Orientation.h"
 #include "picture/metadata/PhotoMetadata.h"
 
@@ -220,7 +220,7 @@ TEST(DecodingBudget, ThousandsOfLargeMetadataMarkersCostNoMemoryAndTheFirstOfEac
     const tOutcome outcome = RunWithin({96 * kMiB, 0}, [&] {
         const auto source = PictureSource::fromData(jpeg, tPictureFormat::Jpeg);
         const QImage picture = DecodeWhole(*source);
-        const tLosslessJpeg lossless(jpeg);
+        const tJpegBlocks lossless(jpeg);
         for (const tPictureMetadata* found : {&source->metadata(), &lossless.metadata()})
             if (found->exif != firstExif || found->xmp != xmp || found->icc != icc || found->iptc != iptc)
                 return false;

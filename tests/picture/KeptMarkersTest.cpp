@@ -4,7 +4,7 @@
 #include "picture/metadata/KeptMarkers.h"
 
 #include "picture/PictureSource.h"
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 #include "picture/metadata/PhotoMetadata.h"
 
 #include "support/PictureFiles.h"
@@ -144,7 +144,7 @@ TEST(KeptMarkers, BothReadersKeepWhatTheLibrarysOwnSavingOfTheMarkersGave) {
         const tPictureMetadata expected = savedByTheLibrary(jpeg);
         EXPECT_EQ(!expected.icc.isEmpty(), c.hasProfile);
         const auto source = PictureSource::fromData(jpeg, tPictureFormat::Jpeg);
-        const tLosslessJpeg lossless(jpeg);
+        const tJpegBlocks lossless(jpeg);
         for (const tPictureMetadata& found : {source->metadata(), lossless.metadata()}) {
             EXPECT_EQ(found.exif, expected.exif);
             EXPECT_EQ(found.xmp, expected.xmp);

@@ -1,7 +1,7 @@
 // A JPEG titled without decoding its picture: every block of the picture found again, bit for
 // bit, at its new place, for each sampling and kind of source; the border and strip as the
 // ordinary path draws them; what cannot be done so refused with its reason.
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 
 #include "picture/PictureErrors.h"
 #include "support/ExifBuilder.h"
@@ -229,7 +229,7 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
     ASSERT_FALSE(file.isEmpty());
     for (const int location : {0, 1}) {
         SCOPED_TRACE(location == 0 ? "title above" : "title below");
-        const tLosslessJpeg jpeg(file);
+        const tJpegBlocks jpeg(file);
         EXPECT_EQ(jpeg.mcu().width, source.mcu.width);
         EXPECT_EQ(jpeg.mcu().height, source.mcu.height);
         const tTitleSettings settings = look(location);
@@ -248,7 +248,7 @@ TEST_P(LosslessJpeg, EveryBlockOfThePictureIsCopiedAndTheRestIsTheOrdinaryCompos
         const tTitleComposition composition = ComposeTitle(layout, settings, font, QStringLiteral("Sea"));
         QBuffer out;
         out.open(QIODevice::WriteOnly);
-        jpeg.write(composition, out, {});
+        WriteCopyingBlocks(jpeg, composition, out, {});
         const QByteArray titled = out.data();
 
         const tCoefficients before = coefficientsOf(file), after = coefficientsOf(titled);
@@ -377,7 +377,7 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     const QByteArray plain = cjpeg(turn.size, turn.options);
     ASSERT_FALSE(plain.isEmpty());
     const QByteArray file = turned(plain, turn.orientation);
-    const tLosslessJpeg jpeg(file);
+    const tJpegBlocks jpeg(file);
     const bool sideways = turn.orientation >= 5;
     ASSERT_EQ(jpeg.size(), sideways ? turn.size.transposed() : turn.size);
     const tTitleSettings settings = look(turn.location);
@@ -388,7 +388,7 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     const tTitleLayout& layout = *onGrid;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    jpeg.write(ComposeTitle(layout, settings, font, QStringLiteral("Sea")), out, {});
+    WriteCopyingBlocks(jpeg, ComposeTitle(layout, settings, font, QStringLiteral("Sea")), out, {});
 
     const auto [coded, optimized] = codedAndOptimizedByJpegtran(out.data());
     EXPECT_EQ(coded, optimized) << "the tables are not the optimal ones";
@@ -547,14 +547,14 @@ TEST(LosslessJpegRefusals, WhatCannotBeCopiedIsRefusedWithItsReason) {
     QProcess::execute(
         QStringLiteral("convert"),
         {folder.path(QStringLiteral("p.png")), QStringLiteral("-colorspace"), QStringLiteral("CMYK"), cmyk});
-    EXPECT_THROW(tLosslessJpeg{readFile(cmyk)}, LosslessRefusal);
-    EXPECT_THROW(tLosslessJpeg(QByteArray("\xFF\xD8 no more")), NotAPicture);
+    EXPECT_THROW(tJpegBlocks{readFile(cmyk)}, LosslessRefusal);
+    EXPECT_THROW(tJpegBlocks(QByteArray("\xFF\xD8 no more")), NotAPicture);
     // A quantization table with a 0 in it decodes, but no encoder can divide by it.
     QByteArray zero = cjpeg(QSize(96, 64), {QStringLiteral("-sample"), QStringLiteral("2x2")});
     const qsizetype table = zero.indexOf("\xFF\xDB");
     ASSERT_GT(table, 0);
     zero[table + 5 + 10] = '\0';
-    EXPECT_THROW(tLosslessJpeg{zero}, LosslessRefusal);
+    EXPECT_THROW(tJpegBlocks{zero}, LosslessRefusal);
 }
 
 // A partial column of MCUs is encoded again from its blocks: a coefficient there that a baseline
@@ -583,7 +583,7 @@ TEST(LosslessJpegRefusals, ACoefficientNoBaselineFileHoldsInAPartialMcuIsRefused
         SCOPED_TRACE(c.what);
         const QByteArray file = withCoefficient(plain, 0, 0, 12, c.k, c.value);
         ASSERT_EQ(coefficientsOf(file).components[0][0][12][std::size_t(c.k)], c.value);
-        const tLosslessJpeg jpeg(file);
+        const tJpegBlocks jpeg(file);
         const tTitleSettings settings = look(1);
         const QFont font = TitleFont(settings);
         const tTitleLayout layout =
@@ -592,12 +592,12 @@ TEST(LosslessJpegRefusals, ACoefficientNoBaselineFileHoldsInAPartialMcuIsRefused
         out.open(QIODevice::WriteOnly);
         const tTitleComposition composition = ComposeTitle(layout, settings, font, QStringLiteral("Sea"));
         if (!c.refused) {
-            jpeg.write(composition, out, {});
+            WriteCopyingBlocks(jpeg, composition, out, {});
             EXPECT_GE(psnr(blockwiseDecoded(out.data()).copy(layout.picture), blockwiseDecoded(file)), 40.0);
             continue;
         }
         try {
-            jpeg.write(composition, out, {});
+            WriteCopyingBlocks(jpeg, composition, out, {});
             ADD_FAILURE() << "written";
         } catch (const LosslessRefusal& e) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).startsWith(
@@ -665,7 +665,7 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
     const QByteArray file = plain.left(2) + QByteArray("\xFF\xE2", 2) + char(length >> 8) +
                             char(length & 0xFF) + marker + plain.mid(2);
 
-    const tLosslessJpeg jpeg(file);
+    const tJpegBlocks jpeg(file);
     EXPECT_EQ(jpeg.metadata().icc, icc);
     tTitleSettings settings = look(1);
     settings.BorderColor = 0x0000FF; // red, as the settings write colours (BGR)
@@ -674,7 +674,8 @@ TEST(LosslessJpegProfiles, TheProfileStaysAndTheBorderIsConvertedIntoIt) {
         LayoutTitle(jpeg.size(), settings, TitleFont(settings), QStringLiteral("Sea")), jpeg.mcu());
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    jpeg.write(ComposeTitle(layout, settings, TitleFont(settings), QStringLiteral("Sea")), out, {});
+    WriteCopyingBlocks(jpeg, ComposeTitle(layout, settings, TitleFont(settings), QStringLiteral("Sea")), out,
+                       {});
 
     jpeg_decompress_struct info;
     jpeg_error_mgr err;

@@ -5,7 +5,7 @@
 #include "picture/PictureErrors.h"
 #include "picture/codecs/CodecTable.h"
 #include "picture/document/TitleDocument.h"
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 #include "picture/road/CanvasLimits.h"
 
 #include "support/PictureFiles.h"
@@ -82,7 +82,7 @@ TEST(TitlingPlan, LosslessCopiesTheJpegsBlocksOnTheLayoutMovedOntoItsGrid) {
     tTitlingPlan plan(tPictureInput::Stream(jpeg), request);
 
     // The block copier by hand, on the layout moved onto the grid.
-    const tLosslessJpeg copier(jpeg);
+    const tJpegBlocks copier(jpeg);
     const QFont font = TitleFont(request.look);
     const std::optional<tTitleLayout> onGrid = LosslessLayout(
         LayoutTitle(copier.size(), request.look, font, request.title), copier.mcu(), copier.lead());
@@ -92,7 +92,7 @@ TEST(TitlingPlan, LosslessCopiesTheJpegsBlocksOnTheLayoutMovedOntoItsGrid) {
     EXPECT_GT(plan.layout().border, request.look.BorderSize - 1); // grown to the grid, never shrunk
     QBuffer expected;
     ASSERT_TRUE(expected.open(QIODevice::ReadWrite));
-    copier.write(ComposeTitle(*onGrid, request.look, font, request.title), expected, {});
+    WriteCopyingBlocks(copier, ComposeTitle(*onGrid, request.look, font, request.title), expected, {});
     EXPECT_EQ(Written(plan), expected.data());
 
     // Only a JPEG has blocks to copy.

@@ -3,7 +3,7 @@
 // A JPEG titled without decoding it, as the tool does, with a plain strip above (a colour: no
 // text, so no fonts are needed) into memory: the path the lossless fuzzer drives and its
 // findings replay. Throws what the tool reports (std::runtime_error) for a file it refuses.
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 
 #include <QBuffer>
 #include <QByteArray>
@@ -15,7 +15,7 @@ namespace TestLossless {
 
 inline void TitleWithoutDecoding(const QByteArray& file) {
     using namespace TavoUnitGraphics;
-    const tLosslessJpeg jpeg(file);
+    const tJpegBlocks jpeg(file);
     const QSize picture = jpeg.size();
     tTitleLayout plain;
     plain.border = 5;
@@ -32,7 +32,7 @@ inline void TitleWithoutDecoding(const QByteArray& file) {
     composition.border[2] = 200;
     QBuffer out;
     out.open(QIODevice::WriteOnly);
-    jpeg.write(composition, out, jpeg.metadata());
+    WriteCopyingBlocks(jpeg, composition, out, jpeg.metadata());
 }
 
 } // namespace TestLossless

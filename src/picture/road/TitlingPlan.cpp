@@ -3,7 +3,7 @@
 #include "common/NativeName.h"
 #include "picture/PictureErrors.h"
 #include "picture/codecs/CodecTable.h"
-#include "picture/lossless/LosslessJpeg.h"
+#include "picture/lossless/BlockCopier.h"
 #include "picture/metadata/PhotoMetadata.h"
 #include "picture/road/CanvasLimits.h"
 #include "picture/road/DecodedRows.h"
@@ -79,7 +79,7 @@ private:
 };
 
 // The layout moved onto the JPEG's grid of blocks, or the reason none is.
-tTitleLayout OnBlockGrid(const tTitleLayout& layout, const tLosslessJpeg& jpeg) {
+tTitleLayout OnBlockGrid(const tTitleLayout& layout, const tJpegBlocks& jpeg) {
     const std::optional<tTitleLayout> onGrid = LosslessLayout(layout, jpeg.mcu(), jpeg.lead());
     if (!onGrid)
         throw LosslessRefusal(
@@ -118,7 +118,7 @@ struct tTitlingPlan::tState {
     // The picture, one of: a reader whose rows are decoded as the writer takes them, a JPEG whose
     // blocks are copied, a picture in memory.
     std::unique_ptr<PictureSource> source;
-    std::unique_ptr<tLosslessJpeg> blocks;
+    std::unique_ptr<tJpegBlocks> blocks;
     QImage picture;
     bool written = false;
 };
@@ -136,7 +136,7 @@ tTitlingPlan::tTitlingPlan(const tPictureInput& input, const tTitlingRequest& re
                                   : ReadPictureFile(input.path);
         if (file.format != tPictureFormat::Jpeg)
             throw NotAPicture(QStringLiteral("not a JPEG picture (--lossless)"));
-        plan.blocks = std::make_unique<tLosslessJpeg>(std::move(file.bytes));
+        plan.blocks = std::make_unique<tJpegBlocks>(std::move(file.bytes));
         size = plan.blocks->size();
         found = &plan.blocks->metadata();
     } else {
@@ -191,7 +191,7 @@ void tTitlingPlan::write(QIODevice& out) {
         throw std::logic_error("a titling plan is written once");
     plan.written = true;
     if (plan.blocks) {
-        plan.blocks->write(plan.composition, out, plan.keep);
+        WriteCopyingBlocks(*plan.blocks, plan.composition, out, plan.keep);
     } else if (plan.source) {
         // The picture is decoded on one core as the writer, on the others, takes its rows.
         tDecodedRows picture(std::move(plan.source),

@@ -3,8 +3,9 @@
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
 #include "picture/codecs/ColorProfile.h"
-#include "picture/lossless/BandWriter.h"
+#include "picture/lossless/BandJpeg.h"
 #include "picture/lossless/CanvasBlocks.h"
+#include "picture/lossless/CopyWriter.h"
 #include "picture/metadata/Orientation.h"
 
 #include <algorithm>
@@ -26,7 +27,7 @@ namespace {
                        "(a damaged file?)"));
 }
 
-[[noreturn]] void fail(const tWriter& writer) {
+[[noreturn]] void fail(const tCopyWriter& writer) {
     throw PictureWriteError(QStringLiteral("JPEG: %1").arg(JpegLibrary::MessageOf(writer.err)));
 }
 
@@ -58,7 +59,7 @@ struct tEdge {
 };
 
 // The edge's blocks written as a little JPEG with the standard tables and decoded.
-void DecodeEdge(const tJpegBlocks& jpeg, tWriter& writer, tEdge& edge) {
+void DecodeEdge(const tJpegBlocks& jpeg, tCopyWriter& writer, tEdge& edge) {
     const QRect& part = edge.part;
     const j_decompress_ptr picture = jpeg.picture();
     const int components = picture->num_components, maxH = jpeg.maxH(), maxV = jpeg.maxV();
@@ -91,7 +92,7 @@ void DecodeEdge(const tJpegBlocks& jpeg, tWriter& writer, tEdge& edge) {
         refuseOutOfRange();
     tCanvasArrays arrays(rows, components);
     edge.rgb.resize(std::size_t(part.width()) * std::size_t(part.height()) * 3);
-    tLittleJpeg little;
+    tBandJpeg little;
     if (!little.encodeBlocks(writer.err, picture, arrays.pointers(), part.width(), part.height()) ||
         !little.readPixels(writer.err, edge.rgb.data()))
         fail(writer);
@@ -102,7 +103,7 @@ void DecodeEdge(const tJpegBlocks& jpeg, tWriter& writer, tEdge& edge) {
 // padding that would show in the border, so they are composed with the border and encoded again.
 class tEdges {
 public:
-    tEdges(const tJpegBlocks& jpeg, tWriter& writer)
+    tEdges(const tJpegBlocks& jpeg, tCopyWriter& writer)
         : orientation_(jpeg.orientation()), stored_(jpeg.stored()), whole_(jpeg.whole()) {
         const int mcuWidth = DCTSIZE * jpeg.maxH(), mcuHeight = DCTSIZE * jpeg.maxV(); // as stored
         if (whole_.width() < stored_.width()) {
@@ -154,7 +155,7 @@ tTitleComposition InPictureSpace(const tTitleComposition& composition, const QBy
 }
 
 // The blocks of component c that pixels of the new file cover.
-QRect BlockRect(const tWriter& writer, const jpeg_component_info& c, const QRect& pixels) {
+QRect BlockRect(const tCopyWriter& writer, const jpeg_component_info& c, const QRect& pixels) {
     const int hs = c.h_samp_factor, vs = c.v_samp_factor;
     const tBlockGrid grid = gridOf(pixels.width(), pixels.height(), c, writer.maxH, writer.maxV);
     return QRect(int(qint64(pixels.x()) * hs / (DCTSIZE * writer.maxH)),
@@ -162,7 +163,7 @@ QRect BlockRect(const tWriter& writer, const jpeg_component_info& c, const QRect
 }
 
 // Each component's grid with the picture's whole MCUs, turned, at their place on it.
-tCanvasBlocks PlacePicture(const tJpegBlocks& jpeg, const tWriter& writer, const QRect& whole) {
+tCanvasBlocks PlacePicture(const tJpegBlocks& jpeg, const tCopyWriter& writer, const QRect& whole) {
     tCanvasBlocks blocks;
     for (int i = 0; i < writer.info.num_components; ++i) {
         const jpeg_component_info& c = writer.info.comp_info[i];
@@ -184,8 +185,9 @@ tCanvasBlocks PlacePicture(const tJpegBlocks& jpeg, const tWriter& writer, const
 // them, and beside them on the left and the right), each encoded as a little JPEG with the new
 // file's tables, read back as coefficients and placed on the grid. The bands are kept in bands
 // for as long as blocks refers to them.
-void PlaceBands(const tJpegBlocks& jpeg, tWriter& writer, const tTitleComposition& drawn, const tEdges& edges,
-                const QRect& whole, tCanvasBlocks& blocks, std::vector<std::unique_ptr<tLittleJpeg>>& bands) {
+void PlaceBands(const tJpegBlocks& jpeg, tCopyWriter& writer, const tTitleComposition& drawn,
+                const tEdges& edges, const QRect& whole, tCanvasBlocks& blocks,
+                std::vector<std::unique_ptr<tBandJpeg>>& bands) {
     const QSize canvas(int(writer.info.image_width), int(writer.info.image_height));
     const bool transposed = SwapsSides(jpeg.orientation());
     const int wholeRight = whole.x() + whole.width(), wholeBottom = whole.y() + whole.height();
@@ -205,7 +207,7 @@ void PlaceBands(const tJpegBlocks& jpeg, tWriter& writer, const tTitleCompositio
             if (!ComposeRowPart(drawn, band.top() + y, band.left(), band.width(), row, edgePixels))
                 throw PictureWriteError(QStringLiteral("JPEG: a band overlaps the copied blocks"));
         }
-        tLittleJpeg& encoded = *bands.emplace_back(std::make_unique<tLittleJpeg>());
+        tBandJpeg& encoded = *bands.emplace_back(std::make_unique<tBandJpeg>());
         if (!encoded.encodePixels(writer.err, jpeg.picture(), transposed, rgb.data(), band.width(),
                                   band.height()))
             fail(writer);
@@ -223,7 +225,7 @@ void PlaceBands(const tJpegBlocks& jpeg, tWriter& writer, const tTitleCompositio
 
 // The file coded once: its symbols counted, the optimal tables made from the counts, the blocks
 // written with the metadata.
-void WriteFile(tWriter& writer, const tCanvasBlocks& blocks, const tPictureMetadata& keep,
+void WriteFile(tCopyWriter& writer, const tCanvasBlocks& blocks, const tPictureMetadata& keep,
                const QByteArray& icc, QIODevice& out) {
     tHuffmanCounts counts = countSymbols(blocks, writer);
     if (counts.outOfRange)
@@ -245,7 +247,7 @@ void WriteCopyingBlocks(const tJpegBlocks& jpeg, const tTitleComposition& compos
     const tTitleLayout& layout = composition.layout;
     const QPoint copiedAt = CopiedAt(jpeg, layout);
     const bool transposed = SwapsSides(jpeg.orientation());
-    tWriter writer;
+    tCopyWriter writer;
     if (!writer.start(jpeg.picture(), transposed, layout.canvas.width(), layout.canvas.height(), out))
         fail(writer);
     // The picture's whole MCUs are copied; its partial ones are encoded again with the border.
@@ -253,7 +255,7 @@ void WriteCopyingBlocks(const tJpegBlocks& jpeg, const tTitleComposition& compos
     const tEdges edges(jpeg, writer);
     const tTitleComposition drawn = InPictureSpace(composition, jpeg.metadata().icc);
     tCanvasBlocks blocks = PlacePicture(jpeg, writer, whole);
-    std::vector<std::unique_ptr<tLittleJpeg>> bands;
+    std::vector<std::unique_ptr<tBandJpeg>> bands;
     PlaceBands(jpeg, writer, drawn, edges, whole, blocks, bands);
     WriteFile(writer, blocks, keep, jpeg.metadata().icc, out);
 }

@@ -27,6 +27,7 @@ struct tCodec {
     const char* typeName;                      // as --type names it: "jpeg"
     std::array<const char*, 2> extensions;     // lower case, the one written first ("" for none)
     const char* kind;                          // as the file dialogs name its files
+    const char* title;                         // as the image parameters window names the type
     bool (*hasSignature)(QByteArrayView head); // the file's first bytes say it is one
     std::unique_ptr<PictureSource> (*open)(QByteArray data);
     void (*write)(tRowFeed& rows, const tImageParams& params, QIODevice& out, const tPictureMetadata& keep);

@@ -1,5 +1,7 @@
 #include "picture/ui/TfrmRImgPrm.h"
 
+#include "picture/codecs/CodecTable.h"
+
 #include "common/WindowPlacement.h"
 #include "controls/TavoCursorSlots.h"
 #include "controls/TavoHoverControls.h"
@@ -22,7 +24,9 @@
 #include <QStylePainter>
 #include <QStyledItemDelegate>
 
+#include <algorithm>
 #include <array>
+#include <map>
 
 using TavoUnit::PixelFont;
 using TavoUnit::SetTextColor;
@@ -41,9 +45,6 @@ const QColor kPurple(128, 0, 128);
 const QColor kNavy(0, 0, 128);
 const QColor kMaroon(128, 0, 0);
 const QColor kBlue(0, 0, 255);
-
-constexpr std::array<const char*, 5> kTitleTexts{"", "Graphical Interchange Format", "JPEG Image File",
-                                                 "Bitmap Image File", "Portable Network Graphics"};
 
 // The red band round the window: a raised outer bevel, the band, a lowered inner bevel.
 class FramePanel : public QWidget {
@@ -167,10 +168,13 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     pages_ = new QStackedWidget(work);
     pages_->setObjectName(QStringLiteral("pnlPages"));
     pages_->setGeometry(5, 5, kPageWidth, kPageHeight);
+    // A page for each format, in the table's order; what each holds is its format's.
     std::array<QWidget*, 4> page{};
-    for (QWidget*& p : page) {
-        p = new QWidget(pages_);
-        pages_->addWidget(p);
+    std::map<TavoUnitGraphics::tPictureFormat, QWidget*> pageOf;
+    for (std::size_t i = 0; i < page.size(); ++i) {
+        page[i] = new QWidget(pages_);
+        pages_->addWidget(page[i]);
+        pageOf[TavoUnitGraphics::CodecTable()[i]->format] = page[i];
     }
 
     const auto colourCheckBox = [](QWidget* parent, const char* name) {
@@ -184,12 +188,13 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     };
 
     // GIF
-    chkGif_ = colourCheckBox(page[0], "chkGifColor");
+    chkGif_ = colourCheckBox(pageOf[TavoUnitGraphics::tPictureFormat::Gif], "chkGifColor");
     chkGif_->move(0, 15);
 
     // JPEG: "Low", the value and "High" over the caption and the scroll bar.
     QWidget* jpgTop = nullptr;
-    QHBoxLayout* topRow = pageRow(page[1], QRect(0, 0, kPageWidth, 22), 0, &jpgTop);
+    QHBoxLayout* topRow =
+        pageRow(pageOf[TavoUnitGraphics::tPictureFormat::Jpeg], QRect(0, 0, kPageWidth, 22), 0, &jpgTop);
     jpgSpacer_ = new QWidget(jpgTop);
     lblLow_ = new QLabel(jpgTop);
     lblLow_->setAlignment(Qt::AlignLeft | Qt::AlignBottom);
@@ -206,7 +211,8 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     topRow->addWidget(lblHigh_);
 
     QWidget* jpgBottom = nullptr;
-    QHBoxLayout* bottomRow = pageRow(page[1], QRect(0, 22, kPageWidth, 22), 0, &jpgBottom);
+    QHBoxLayout* bottomRow =
+        pageRow(pageOf[TavoUnitGraphics::tPictureFormat::Jpeg], QRect(0, 22, kPageWidth, 22), 0, &jpgBottom);
     lblQuality_ = new QLabel(jpgBottom);
     SetTextColor(lblQuality_, kMaroon);
     scbJpg_ = new QScrollBar(Qt::Horizontal, jpgBottom);
@@ -220,7 +226,8 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
 
     // PNG: the level list beside its caption, the transparency switch below.
     QWidget* pngRow = nullptr;
-    QHBoxLayout* levelRow = pageRow(page[3], QRect(0, 0, kPageWidth, 24), 5, &pngRow);
+    QHBoxLayout* levelRow =
+        pageRow(pageOf[TavoUnitGraphics::tPictureFormat::Png], QRect(0, 0, kPageWidth, 24), 5, &pngRow);
     lblLevel_ = new QLabel(pngRow);
     lblLevel_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     SetTextColor(lblLevel_, kMaroon);
@@ -230,7 +237,7 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     levelRow->addWidget(lblLevel_);
     levelRow->addWidget(cbLevel_);
     levelRow->addStretch(1);
-    chkPng_ = colourCheckBox(page[3], "chkPngColor");
+    chkPng_ = colourCheckBox(pageOf[TavoUnitGraphics::tPictureFormat::Png], "chkPngColor");
     chkPng_->move(0, 27);
 
     // The date row under its line.
@@ -300,10 +307,15 @@ void TfrmRImgPrm::Fill(const tImageParams& params, const QString& moveHint) {
 }
 
 void TfrmRImgPrm::ViewTabSheet(std::uint8_t saveType) {
-    if (saveType < 1 || saveType > 4)
+    const auto& table = TavoUnitGraphics::CodecTable();
+    const auto row =
+        std::find_if(table.begin(), table.end(), [saveType](const TavoUnitGraphics::tCodec* codec) {
+            return codec->saveType == saveType;
+        });
+    if (row == table.end())
         return;
-    lblTitle_->setText(QString::fromLatin1(kTitleTexts[saveType]));
-    pages_->setCurrentIndex(saveType - 1);
+    lblTitle_->setText(QString::fromLatin1((*row)->title));
+    pages_->setCurrentIndex(int(row - table.begin()));
 }
 
 tImageParams TfrmRImgPrm::Values() const {

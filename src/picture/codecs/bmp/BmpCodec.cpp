@@ -417,7 +417,7 @@ void WriteBmpRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPic
 
 // clang-format off
 constinit const tCodec kBmpCodec{
-    tPictureFormat::Bmp, stBmp, "BMP", "bmp", {"bmp", ""}, "Bitmaps",
+    tPictureFormat::Bmp, stBmp, "BMP", "bmp", {"bmp", ""}, "Bitmaps", "Bitmap Image File",
     IsBmp, OpenBmp, WriteBmpRow, BmpRowsInFlight, 0x7FFFFFFF, FileSizeRefusal, false};
 // clang-format on
 

@@ -244,7 +244,7 @@ void WriteGifRow(tRowFeed& rows, const tImageParams&, QIODevice& out, const tPic
 
 // clang-format off
 constinit const tCodec kGifCodec{
-    tPictureFormat::Gif, stGif, "GIF", "gif", {"gif", ""}, "CompuServe GIF Image",
+    tPictureFormat::Gif, stGif, "GIF", "gif", {"gif", ""}, "CompuServe GIF Image", "Graphical Interchange Format",
     IsGif, OpenGif, WriteGifRow, OneRow, 65535, WholeBitmapRefusal, false}; // 16-bit sides
 // clang-format on
 

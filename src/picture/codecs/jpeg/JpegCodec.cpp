@@ -368,7 +368,7 @@ void WriteJpegRow(tRowFeed& rows, const tImageParams& params, QIODevice& out, co
 
 // clang-format off
 constinit const tCodec kJpegCodec{
-    tPictureFormat::Jpeg, stJpeg, "JPEG", "jpeg", {"jpg", "jpeg"}, "JPEG Image File",
+    tPictureFormat::Jpeg, stJpeg, "JPEG", "jpeg", {"jpg", "jpeg"}, "JPEG Image File", "JPEG Image File",
     IsJpeg, OpenJpeg, WriteJpegRow, OneRow, 65500, nullptr, true}; // the library's largest
 // clang-format on
 

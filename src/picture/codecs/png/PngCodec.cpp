@@ -320,7 +320,7 @@ void WritePngRow(tRowFeed& rows, const tImageParams& params, QIODevice& out, con
 
 // clang-format off
 constinit const tCodec kPngCodec{
-    tPictureFormat::Png, stPng, "PNG", "png", {"png", ""}, "Portable Network Graphics",
+    tPictureFormat::Png, stPng, "PNG", "png", {"png", ""}, "Portable Network Graphics", "Portable Network Graphics",
     IsPng, OpenPng, WritePngRow, PngRowsInFlight, 0x7FFFFFFF, nullptr, true};
 // clang-format on
 

@@ -1,5 +1,5 @@
 #include "picture/PictureSource.h"
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 #include "picture/road/DecodedRows.h"
 #include "picture/road/SavePicture.h"
 #include "title/TextMeasure.h"

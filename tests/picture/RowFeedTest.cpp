@@ -2,7 +2,7 @@
 // exactly what the whole bitmap gives them, and no side may wait for ever when the other fails.
 #include "picture/road/RowFeed.h"
 #include "picture/PictureErrors.h"
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 #include "picture/road/RowBand.h"
 #include "picture/road/SavePicture.h"
 #include "title/TitleLayout.h"

@@ -5,7 +5,7 @@
 // independently of the composition the program uses.
 
 #include "picture/PictureSource.h"
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 #include "picture/road/RowFeed.h"
 #include "picture/road/SavePicture.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 
 #include <QImage>
 

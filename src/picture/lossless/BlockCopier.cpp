@@ -2,7 +2,7 @@
 
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
-#include "picture/codecs/ColorProfile.h"
+#include "picture/codecs/ColorTransform.h"
 #include "picture/lossless/BandJpeg.h"
 #include "picture/lossless/CanvasBlocks.h"
 #include "picture/lossless/CopyWriter.h"

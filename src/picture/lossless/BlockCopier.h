@@ -2,7 +2,7 @@
 
 #include "picture/PictureSource.h"
 #include "picture/lossless/JpegBlocks.h"
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 
 #include <QIODevice>
 

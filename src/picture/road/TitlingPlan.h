@@ -2,7 +2,7 @@
 
 #include "picture/PictureSource.h"
 #include "picture/SaveType.h"
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 #include "settings/ImageParams.h"
 #include "title/TitleLayout.h"
 

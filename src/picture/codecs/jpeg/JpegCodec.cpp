@@ -4,7 +4,7 @@
 // trivially destructible; the library's message is kept and turned into an exception after the
 // jump, never thrown through the library.
 #include "picture/PictureErrors.h"
-#include "picture/codecs/ColorProfile.h"
+#include "picture/codecs/ColorTransform.h"
 #include "picture/codecs/jpeg/JpegLibrary.h"
 #include "picture/metadata/KeptMarkers.h"
 #include "picture/metadata/Orientation.h"

@@ -3,7 +3,7 @@
 // PNG: read with libpng, wrapped once with the same setjmp discipline as the JPEG wrapper;
 // written by PngWriter, which compresses on every core.
 #include "picture/PictureErrors.h"
-#include "picture/codecs/ColorProfile.h"
+#include "picture/codecs/ColorTransform.h"
 #include "picture/codecs/png/PngWriter.h"
 #include "picture/metadata/PhotoMetadata.h"
 

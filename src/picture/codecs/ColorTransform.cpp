@@ -1,4 +1,4 @@
-#include "picture/codecs/ColorProfile.h"
+#include "picture/codecs/ColorTransform.h"
 
 #include <lcms2.h>
 

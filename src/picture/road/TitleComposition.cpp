@@ -1,4 +1,4 @@
-#include "picture/road/Composition.h"
+#include "picture/road/TitleComposition.h"
 
 #include <QFontMetrics>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "picture/PictureSource.h"
-#include "picture/road/TitleComposition.h"
 #include "picture/road/DecodedRows.h"
 #include "picture/road/SavePicture.h"
+#include "picture/road/TitleComposition.h"
 #include "title/TextMeasure.h"
 #include "title/TitleLayout.h"
 

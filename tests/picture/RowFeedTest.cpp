@@ -2,9 +2,9 @@
 // exactly what the whole bitmap gives them, and no side may wait for ever when the other fails.
 #include "picture/road/RowFeed.h"
 #include "picture/PictureErrors.h"
-#include "picture/road/TitleComposition.h"
 #include "picture/road/RowBand.h"
 #include "picture/road/SavePicture.h"
+#include "picture/road/TitleComposition.h"
 #include "title/TitleLayout.h"
 
 #include "support/PictureFiles.h"

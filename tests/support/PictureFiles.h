@@ -5,9 +5,9 @@
 // independently of the composition the program uses.
 
 #include "picture/PictureSource.h"
-#include "picture/road/TitleComposition.h"
 #include "picture/road/RowFeed.h"
 #include "picture/road/SavePicture.h"
+#include "picture/road/TitleComposition.h"
 
 #include <QBuffer>
 #include <QFontMetrics>

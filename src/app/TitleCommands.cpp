@@ -121,7 +121,6 @@ void tTitleCommands::LocationClick(QAction* sender) {
     if (location == document_.look().Location)
         return;
     context_.settings.Title.Location = std::uint8_t(location);
-    MarkLocation(location);
     host_.RevealTitle(false, true);
     context_.settingsFile.SaveAlignmentSettings(context_.settings);
     // The strip moves to the other side, an edit.

@@ -1,5 +1,5 @@
 // The one size check every titled file passes before it is made.
-#include "picture/road/CanvasLimits.h"
+#include "picture/codecs/CanvasLimits.h"
 #include "title/TitleLayout.h"
 
 #include <QFont>

@@ -3,10 +3,10 @@
 #include "picture/road/TitlingPlan.h"
 
 #include "picture/PictureErrors.h"
+#include "picture/codecs/CanvasLimits.h"
 #include "picture/codecs/CodecTable.h"
 #include "picture/document/TitleDocument.h"
 #include "picture/lossless/BlockCopier.h"
-#include "picture/road/CanvasLimits.h"
 
 #include "support/PictureFiles.h"
 #include "support/Pictures.h"
@@ -137,6 +137,25 @@ TEST(TitlingPlan, EachTypesCanvasLimitIsCheckedAsThePlanIsMade) {
             EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String(c.refusal))) << e.what();
         }
     }
+}
+
+// A file's canvas is refused as the plan is made: its picture is decoded only when the plan is
+// written.
+TEST(TitlingPlan, AFilesCanvasIsRefusedBeforeItsPictureIsDecoded) {
+    TempFolder folder;
+    const QString input = folder.path(QStringLiteral("tall.png"));
+    TestPictures::SaveAs(TestPictures::Flat(2, 65530), stPng, tImageParams{}, input);
+    for (std::uint8_t type : {stJpeg, stGif}) {
+        tTitlingRequest request = RequestFor(type);
+        try {
+            tTitlingPlan plan(tPictureInput::File(input), request);
+            ADD_FAILURE() << "made for type " << int(type);
+        } catch (const CanvasTooLarge& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("exceeds"))) << e.what();
+        }
+    }
+    tTitlingPlan png(tPictureInput::File(input), RequestFor(stPng)); // PNG holds it
+    EXPECT_GT(png.layout().canvas.height(), 65500);
 }
 
 TEST(TitlingPlan, APlanIsWrittenOnce) {

@@ -1,8 +1,8 @@
 #pragma once
 
-// A JPEG titled without decoding it, as the tool does, with a plain strip above (a colour: no
-// text, so no fonts are needed) into memory: the path the lossless fuzzer drives and its
-// findings replay. Throws what the tool reports (std::runtime_error) for a file it refuses.
+// A JPEG titled without decoding it, by the block copier the tool uses (its canvas unchecked), with a plain
+// strip above (a colour: no text, so no fonts are needed) into memory: the path the lossless fuzzer drives
+// and its findings replay. Throws what the tool reports (std::runtime_error) for a file it refuses.
 #include "picture/lossless/BlockCopier.h"
 
 #include <QBuffer>

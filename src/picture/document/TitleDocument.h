@@ -66,7 +66,7 @@ public:
     void layOut();
     const tTitleLayout& layout() const { return composition_.layout; }
     // What the preview shows and Save writes: the layout with its strip drawn and the border's
-    // colour, as of the last layOut or restyleStrip.
+    // colour, as of the last change.
     const TavoUnitGraphics::tTitleComposition& composition() const { return composition_; }
 
 signals:

@@ -2,10 +2,10 @@
 
 #include "common/NativeName.h"
 #include "picture/PictureErrors.h"
+#include "picture/codecs/CanvasLimits.h"
 #include "picture/codecs/CodecTable.h"
 #include "picture/lossless/BlockCopier.h"
 #include "picture/metadata/PhotoMetadata.h"
-#include "picture/road/CanvasLimits.h"
 #include "picture/road/DecodedRows.h"
 #include "picture/road/RowFeed.h"
 #include "picture/road/SavePicture.h"

@@ -43,12 +43,16 @@ TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
 }
 
 std::uint8_t TSavePictureDialog::filterIndex() const {
-    return std::uint8_t(saveFilters().indexOf(selectedNameFilter()) + 1);
+    // The filters are the table's rows, in its order.
+    const qsizetype row = saveFilters().indexOf(selectedNameFilter());
+    return row < 0 ? 0 : TavoUnitGraphics::CodecTable()[std::size_t(row)]->saveType;
 }
 
 void TSavePictureDialog::setFilterIndex(std::uint8_t index) {
-    if (index >= 1 && index <= saveFilters().size())
-        selectNameFilter(saveFilters()[index - 1]);
+    const auto& table = TavoUnitGraphics::CodecTable();
+    for (std::size_t row = 0; row < table.size(); ++row)
+        if (table[row]->saveType == index)
+            selectNameFilter(saveFilters()[qsizetype(row)]);
     useTypeSuffix();
 }
 

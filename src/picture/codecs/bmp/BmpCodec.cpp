@@ -1,9 +1,10 @@
-#include "picture/codecs/bmp/BmpCodec.h"
-#include "picture/SaveType.h"
 // BMP, read and written by the program's own code: the format is simple, and a strict reader
 // tells damaged files apart where general-purpose readers guess.
+#include "picture/codecs/bmp/BmpCodec.h"
+
 #include "picture/PictureErrors.h"
-#include "picture/road/CanvasLimits.h"
+#include "picture/SaveType.h"
+#include "picture/codecs/CanvasLimits.h"
 
 #include <QColor>
 #include <QtEndian>

@@ -1,13 +1,14 @@
-#include "picture/codecs/gif/GifCodec.h"
-#include "picture/SaveType.h"
 // giflib, wrapped once for reading: every call is checked against GIF_OK and its code becomes
 // text here. The writer is our own (GifWriter.h).
+#include "picture/codecs/gif/GifCodec.h"
+
 #include "common/WorkerThread.h"
 #include "picture/PictureErrors.h"
 #include "picture/PictureMemory.h"
+#include "picture/SaveType.h"
+#include "picture/codecs/CanvasLimits.h"
 #include "picture/codecs/gif/GifQuantizer.h"
 #include "picture/codecs/gif/GifWriter.h"
-#include "picture/road/CanvasLimits.h"
 
 #include <algorithm>
 #include <cerrno>

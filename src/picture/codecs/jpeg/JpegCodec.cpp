@@ -1,9 +1,10 @@
-#include "picture/codecs/jpeg/JpegCodec.h"
-#include "picture/SaveType.h"
 // libjpeg-turbo, wrapped once. setjmp lives only in the small functions below whose locals are
 // trivially destructible; the library's message is kept and turned into an exception after the
 // jump, never thrown through the library.
+#include "picture/codecs/jpeg/JpegCodec.h"
+
 #include "picture/PictureErrors.h"
+#include "picture/SaveType.h"
 #include "picture/codecs/ColorTransform.h"
 #include "picture/codecs/jpeg/JpegLibrary.h"
 #include "picture/metadata/KeptMarkers.h"

@@ -1,8 +1,9 @@
-#include "picture/codecs/png/PngCodec.h"
-#include "picture/SaveType.h"
 // PNG: read with libpng, wrapped once with the same setjmp discipline as the JPEG wrapper;
 // written by PngWriter, which compresses on every core.
+#include "picture/codecs/png/PngCodec.h"
+
 #include "picture/PictureErrors.h"
+#include "picture/SaveType.h"
 #include "picture/codecs/ColorTransform.h"
 #include "picture/codecs/png/PngWriter.h"
 #include "picture/metadata/PhotoMetadata.h"

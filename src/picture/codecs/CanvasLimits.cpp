@@ -1,4 +1,4 @@
-#include "picture/road/CanvasLimits.h"
+#include "picture/codecs/CanvasLimits.h"
 
 #include "picture/codecs/CodecTable.h"
 #include "title/TitleLayout.h"
@@ -16,7 +16,9 @@ QString sizeText(qint64 width, qint64 height) {
 std::optional<QString> CanvasRefusal(qint64 width, qint64 height, std::uint8_t saveType) {
     const tCodec* codec = CodecOfSaveType(saveType);
     if (!codec)
-        return QStringLiteral("Too large: %1 has no type to be written as").arg(sizeText(width, height));
+        return QStringLiteral("Not written: %1 of save type %2, which the program does not know")
+            .arg(sizeText(width, height))
+            .arg(saveType);
     if (width <= 0 || height <= 0)
         return QStringLiteral("Too large: %1 is no picture %2 can hold")
             .arg(sizeText(width, height), QLatin1String(codec->name));

@@ -89,25 +89,31 @@ constexpr int cell(int r, int g, int b) {
 // A finer histogram (64 levels a channel) for refining the palette.
 constexpr int kFineCells = 1 << 18;
 
+// Each pixel of the picture, top down, as the gate lets its rows through: pixel(r, g, b).
+template <typename Pixel>
+void ForEachPixelThroughGate(const QImage& rgb, const tRowGate& gate, Pixel&& pixel) {
+    const int width = rgb.width();
+    for (int y = 0; y < rgb.height(); ++y) {
+        waitForRow(gate, y);
+        const uchar* p = rgb.constScanLine(y);
+        for (int x = 0; x < width; ++x, p += 3)
+            pixel(p[0], p[1], p[2]);
+    }
+}
+
 struct WuMoments {
     std::vector<std::int64_t> wt = std::vector<std::int64_t>(kCells), mr = wt, mg = wt, mb = wt;
     std::vector<double> m2 = std::vector<double>(kCells);
 
     void collect(const QImage& rgb, const tRowGate& gate) {
-        const int width = rgb.width();
-        for (int y = 0; y < rgb.height(); ++y) {
-            waitForRow(gate, y);
-            const uchar* p = rgb.constScanLine(y);
-            for (int x = 0; x < width; ++x, p += 3) {
-                const int r = p[0], g = p[1], b = p[2];
-                const int c = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
-                ++wt[c];
-                mr[c] += r;
-                mg[c] += g;
-                mb[c] += b;
-                m2[c] += double(r * r + g * g + b * b);
-            }
-        }
+        ForEachPixelThroughGate(rgb, gate, [this](int r, int g, int b) {
+            const int c = cell((r >> 3) + 1, (g >> 3) + 1, (b >> 3) + 1);
+            ++wt[c];
+            mr[c] += r;
+            mg[c] += g;
+            mb[c] += b;
+            m2[c] += double(r * r + g * g + b * b);
+        });
     }
 };
 
@@ -116,18 +122,13 @@ struct FineHistogram {
     std::vector<std::uint64_t> r = std::vector<std::uint64_t>(kFineCells), g = r, b = r;
 
     void collect(const QImage& rgb, const tRowGate& gate) {
-        const int width = rgb.width();
-        for (int y = 0; y < rgb.height(); ++y) {
-            waitForRow(gate, y);
-            const uchar* p = rgb.constScanLine(y);
-            for (int x = 0; x < width; ++x, p += 3) {
-                const int f = (p[0] >> 2) << 12 | (p[1] >> 2) << 6 | (p[2] >> 2);
-                ++count[f];
-                r[f] += p[0];
-                g[f] += p[1];
-                b[f] += p[2];
-            }
-        }
+        ForEachPixelThroughGate(rgb, gate, [this](int red, int green, int blue) {
+            const int f = (red >> 2) << 12 | (green >> 2) << 6 | (blue >> 2);
+            ++count[f];
+            r[f] += red;
+            g[f] += green;
+            b[f] += blue;
+        });
     }
 };
 

@@ -49,7 +49,8 @@ std::optional<tColor> ParseColorName(const QString& text) {
 }
 
 std::optional<std::uint8_t> SaveTypeOfName(const QString& name) {
-    if (const TavoUnitGraphics::tCodec* codec = TavoUnitGraphics::CodecNamed(name))
+    // Only a type the program writes: a format it only reads is no --type.
+    if (const TavoUnitGraphics::tCodec* codec = TavoUnitGraphics::CodecNamed(name); codec && codec->write)
         return codec->saveType;
     return std::nullopt;
 }

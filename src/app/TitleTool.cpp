@@ -57,15 +57,22 @@ void WriteToStandardOutput(const std::function<void(QIODevice&)>& write) {
 
 namespace {
 
-// ComposeTitledFile, with what it noted on the way (metadata left out) added to *notes.
+// What a file's titling noted on the way: metadata left out, frames of an animation left out.
+struct tNotes {
+    QStringList metadata, picture;
+};
+
+// ComposeTitledFile, with what it noted on the way added to *notes.
 tTitleLayout ComposeNoting(const QString& input, const QString& target, const tTitlingRequest& request,
-                           tReplace replace, QStringList* notes) {
+                           tReplace replace, tNotes* notes) {
     // Standard input: a picture's signature, checked as it is read.
     tTitlingPlan plan(input == kStandardStream ? tPictureInput::Stream(StandardStreams::ReadInput())
                                                : tPictureInput::File(input),
                       request);
-    if (notes)
-        *notes << plan.notes();
+    if (notes) {
+        notes->metadata << plan.notes();
+        notes->picture << plan.pictureNotes();
+    }
     const auto write = [&](QIODevice& out) {
         plan.write(out);
     };
@@ -174,7 +181,7 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
     };
     try {
         tTitleLayout layout;
-        QStringList notes;
+        tNotes notes;
         try {
             layout = ComposeNoting(input, target, RequestOf(job, settings, params, saveType),
                                    job.force ? tReplace::Allowed : tReplace::Never, &notes);
@@ -198,8 +205,12 @@ tFileOutcome TitleOneFile(const tTitleJob& job, const tTitleSettings& settings, 
         }
         // The metadata read or kept lacks what the file held beyond the program's limits.
         if (!job.quiet)
-            for (const QString& note : notes)
+            for (const QString& note : notes.metadata)
                 outcome.lines << FileLine(InputName(input), QStringLiteral("Metadata cut"), note);
+        // The file holds more than the picture titled (an animation's other frames).
+        if (!job.quiet)
+            for (const QString& note : notes.picture)
+                outcome.lines << FileLine(InputName(input), QStringLiteral("First frame only"), note);
         // Without decoding, the border and the strip grow to the picture's grid of blocks: the
         // size the file got is said.
         if (!job.quiet && job.lossless)

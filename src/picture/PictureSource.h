@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -34,6 +35,9 @@ public:
 
     QSize size() const { return size_; }
     const tPictureMetadata& metadata() const { return metadata_; }
+    // What of the file is not in the picture, as the user is told ("an animation of 12 frames:
+    // its first is titled").
+    const QStringList& notes() const { return notes_; }
 
     // Decodes the picture into a band of rows (RowBand.h), the one way the pixels leave a
     // decoder: a decoder that hands its rows out in order fills a band of any height, one that
@@ -68,6 +72,7 @@ protected:
 
     QSize size_;
     tPictureMetadata metadata_;
+    QStringList notes_;
 
 private:
     tRowBand* band_ = nullptr; // while decode() runs

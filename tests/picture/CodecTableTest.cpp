@@ -17,7 +17,7 @@ using namespace TavoUnitGraphics;
 
 TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
     const QImage picture = TestPictures::Photo(37, 21).convertToFormat(QImage::Format_RGB888);
-    for (const tCodec* codec : CodecTable()) {
+    for (const tCodec* codec : WritableCodecs()) {
         SCOPED_TRACE(codec->name);
         QBuffer file;
         ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -40,11 +40,20 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
         EXPECT_EQ(SaveExtension(codec->saveType), QStringLiteral(".") + QLatin1String(codec->extensions[0]));
         EXPECT_GE(codec->rowsHeld(1000), 1);
     }
-    // The save dialog's four, in its order.
-    ASSERT_EQ(CodecTable().size(), 4u);
-    EXPECT_EQ(CodecTable()[0]->saveType, stGif);
-    EXPECT_EQ(CodecTable()[3]->saveType, stPng);
-    for (const char* unknown : {"tif", "webp", "", "jpe", "gi"})
+    // The save dialog's four, in its order, first in the table too; the formats only read after.
+    ASSERT_EQ(WritableCodecs().size(), 4u);
+    EXPECT_EQ(WritableCodecs()[0]->saveType, stGif);
+    EXPECT_EQ(WritableCodecs()[3]->saveType, stPng);
+    for (std::size_t i = 0; i < CodecTable().size(); ++i)
+        EXPECT_EQ(CodecTable()[i]->write != nullptr, i < WritableCodecs().size()) << CodecTable()[i]->name;
+    const tCodec* webp = CodecNamed(QStringLiteral("WEBP"));
+    ASSERT_NE(webp, nullptr);
+    EXPECT_EQ(webp->saveType, 0);
+    EXPECT_EQ(CodecOfSaveType(0), nullptr);
+    EXPECT_EQ(FormatOfExtension(QStringLiteral("a.WebP")), tPictureFormat::Webp);
+    EXPECT_EQ(FormatOfSignature(QByteArrayView("RIFF\x10\0\0\0WEBPVP8 ", 16)), tPictureFormat::Webp);
+    EXPECT_EQ(FormatOfSignature(QByteArrayView("RIFF\x10\0\0\0WAVEfmt ", 16)), tPictureFormat::Unknown);
+    for (const char* unknown : {"tif", "", "jpe", "gi"})
         EXPECT_EQ(CodecNamed(QString::fromLatin1(unknown)), nullptr) << unknown;
     EXPECT_EQ(FormatOfSignature(QByteArrayView("II*\0", 4)), tPictureFormat::Unknown);
     EXPECT_EQ(CodecOfSaveType(0), nullptr);
@@ -54,11 +63,12 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
 
 // The dialogs' filters and the command line's names come from the rows, as they read.
 TEST(CodecTable, FiltersAndNamesAreWrittenFromTheRows) {
-    EXPECT_EQ(OpenFilters(), QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png)"),
+    EXPECT_EQ(OpenFilters(), QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp)"),
                                           QStringLiteral("CompuServe GIF Image   (*.gif)"),
                                           QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
                                           QStringLiteral("Bitmaps   (*.bmp)"),
-                                          QStringLiteral("Portable Network Graphics   (*.png)")}));
+                                          QStringLiteral("Portable Network Graphics   (*.png)"),
+                                          QStringLiteral("WebP Image   (*.webp)")}));
     EXPECT_EQ(SaveFilters(),
               QStringList({QStringLiteral("CompuServe GIF Image   (*.gif)"),
                            QStringLiteral("JPEG Image File   (*.jpg)"), QStringLiteral("Bitmaps   (*.bmp)"),

@@ -3,6 +3,7 @@
 #include "picture/PictureSource.h"
 
 #include "support/Pictures.h"
+#include "support/WebpFiles.h"
 
 #include <QByteArray>
 
@@ -165,7 +166,17 @@ TEST_P(EmbeddedProfiles, ConvertToSrgbAsLittleCmsDoes) {
     const QByteArray icc = c.profile();
     const QImage photo = TestPictures::Photo(96, 64);
     const auto file = [&](const QByteArray& profile) {
-        return c.format == tPictureFormat::Jpeg ? jpegOf(photo, profile) : pngOf(photo, profile);
+        switch (c.format) {
+        case tPictureFormat::Jpeg:
+            return jpegOf(photo, profile);
+        case tPictureFormat::Webp: {
+            // libwebp's own tools: the pixels encoded without loss, the profile set by webpmux.
+            const QByteArray plain = TestWebp::Cwebp(photo, {QStringLiteral("-lossless")});
+            return profile.isEmpty() ? plain : TestWebp::WithChunk(plain, "icc", profile);
+        }
+        default:
+            return pngOf(photo, profile);
+        }
     };
     const QImage raw = decoded(file({}), c.format); // the same pixels, no profile: as they are
     const QImage converted = decoded(file(icc), c.format);
@@ -181,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedProfiles,
                          ::testing::Values(ProfileCase{"AdobeRgbJpeg", adobeRgb, tPictureFormat::Jpeg},
                                            ProfileCase{"DisplayP3Jpeg", displayP3, tPictureFormat::Jpeg},
                                            ProfileCase{"AdobeRgbPng", adobeRgb, tPictureFormat::Png},
-                                           ProfileCase{"DisplayP3Png", displayP3, tPictureFormat::Png}),
+                                           ProfileCase{"DisplayP3Png", displayP3, tPictureFormat::Png},
+                                           ProfileCase{"AdobeRgbWebp", adobeRgb, tPictureFormat::Webp}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmbeddedProfiles, ADamagedOrUnsuitableProfileIsIgnored) {

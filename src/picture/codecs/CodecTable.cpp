@@ -4,6 +4,7 @@
 #include "picture/codecs/gif/GifCodec.h"
 #include "picture/codecs/jpeg/JpegCodec.h"
 #include "picture/codecs/png/PngCodec.h"
+#include "picture/codecs/webp/WebpCodec.h"
 
 #include <QFileInfo>
 
@@ -11,7 +12,7 @@ namespace TavoUnitGraphics {
 
 namespace {
 
-constinit const std::array<const tCodec*, 4> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec, &kPngCodec};
+constinit const std::array<const tCodec*, 5> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec, &kPngCodec, &kWebpCodec};
 
 // "*.jpg;*.jpeg", or only the written one's.
 QString Patterns(const tCodec& codec, bool all) {
@@ -29,8 +30,19 @@ QString Filter(const tCodec& codec, bool all) {
 
 } // namespace
 
-const std::array<const tCodec*, 4>& CodecTable() {
+const std::array<const tCodec*, 5>& CodecTable() {
     return kCodecs;
+}
+
+const std::vector<const tCodec*>& WritableCodecs() {
+    static const std::vector<const tCodec*> writable = [] {
+        std::vector<const tCodec*> rows;
+        for (const tCodec* codec : kCodecs)
+            if (codec->write)
+                rows.push_back(codec);
+        return rows;
+    }();
+    return writable;
 }
 
 const tCodec* CodecOf(tPictureFormat format) {
@@ -41,7 +53,7 @@ const tCodec* CodecOf(tPictureFormat format) {
 }
 
 const tCodec* CodecOfSaveType(std::uint8_t saveType) {
-    for (const tCodec* codec : kCodecs)
+    for (const tCodec* codec : WritableCodecs())
         if (codec->saveType == saveType)
             return codec;
     return nullptr;
@@ -91,14 +103,14 @@ QStringList OpenFilters() {
 
 QStringList SaveFilters() {
     QStringList filters;
-    for (const tCodec* codec : kCodecs)
+    for (const tCodec* codec : WritableCodecs())
         filters << Filter(*codec, false);
     return filters;
 }
 
 QString TypeNames() {
     QStringList names;
-    for (const tCodec* codec : kCodecs)
+    for (const tCodec* codec : WritableCodecs())
         names << QLatin1String(codec->typeName);
     const QString last = names.takeLast();
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;

@@ -8,12 +8,15 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace TavoUnitGraphics {
 
-// Every format, in the save dialog's order. A new format is a folder of its own (its reader,
-// its writer and its row) and a line here.
-const std::array<const tCodec*, 4>& CodecTable();
+// Every format, in the order the dialogs list them: the save dialog's four first. A new format is
+// a folder of its own (its reader, its writer where it has one, and its row) and a line here.
+const std::array<const tCodec*, 5>& CodecTable();
+// The rows with a writer, in the same order: the save dialog's types.
+const std::vector<const tCodec*>& WritableCodecs();
 
 // The row of a format, of a save type, or of a name (--type's, or an extension: any case); null
 // for none.
@@ -35,7 +38,7 @@ QString SaveExtension(std::uint8_t saveType);
 QStringList OpenFilters();
 QStringList SaveFilters();
 
-// The --type names, as help and errors list them: "gif, jpeg, bmp or png".
+// The --type names of the writable rows, as help and errors list them: "gif, jpeg, bmp or png".
 QString TypeNames();
 
 } // namespace TavoUnitGraphics

@@ -114,7 +114,7 @@ struct tTitlingPlan::tState {
     tImageParams params;
     tTitleComposition composition;
     tPictureMetadata keep;
-    QStringList notes;
+    QStringList notes, pictureNotes;
     // The picture, one of: a reader whose rows are decoded as the writer takes them, a JPEG whose
     // blocks are copied, a picture in memory.
     std::unique_ptr<PictureSource> source;
@@ -144,6 +144,7 @@ tTitlingPlan::tTitlingPlan(const tPictureInput& input, const tTitlingRequest& re
                             : PictureSource::open(input.path);
         size = plan.source->size();
         found = &plan.source->metadata();
+        plan.pictureNotes = plan.source->notes();
     }
     // Metadata goes into a JPEG or PNG file (the picture is sRGB there now), and into a JPEG made
     // of blocks, which keeps its colours and profile: only the orientation and the size change.
@@ -183,6 +184,10 @@ const tTitleLayout& tTitlingPlan::layout() const {
 
 const QStringList& tTitlingPlan::notes() const {
     return state_->notes;
+}
+
+const QStringList& tTitlingPlan::pictureNotes() const {
+    return state_->pictureNotes;
 }
 
 void tTitlingPlan::write(QIODevice& out) {

@@ -65,6 +65,8 @@ public:
     const tTitleLayout& layout() const;
     // What the metadata read or kept lacks of the file's, beyond the program's limits.
     const QStringList& notes() const;
+    // What of the file is not in the picture (of an animation, all but its first frame).
+    const QStringList& pictureNotes() const;
 
     // Writes the file into out (which must be able to seek, as a file can: BMP's rows go to their
     // place); a plan is written once. Throws PictureWriteError, the picture's own error where its

@@ -45,11 +45,11 @@ TSavePictureDialog::TSavePictureDialog(QWidget* parent) : QFileDialog(parent) {
 std::uint8_t TSavePictureDialog::filterIndex() const {
     // The filters are the table's rows, in its order.
     const qsizetype row = saveFilters().indexOf(selectedNameFilter());
-    return row < 0 ? 0 : TavoUnitGraphics::CodecTable()[std::size_t(row)]->saveType;
+    return row < 0 ? 0 : TavoUnitGraphics::WritableCodecs()[std::size_t(row)]->saveType;
 }
 
 void TSavePictureDialog::setFilterIndex(std::uint8_t index) {
-    const auto& table = TavoUnitGraphics::CodecTable();
+    const auto& table = TavoUnitGraphics::WritableCodecs();
     for (std::size_t row = 0; row < table.size(); ++row)
         if (table[row]->saveType == index)
             selectNameFilter(saveFilters()[qsizetype(row)]);

@@ -174,7 +174,7 @@ TfrmRImgPrm::TfrmRImgPrm(QWidget* parent)
     for (std::size_t i = 0; i < page.size(); ++i) {
         page[i] = new QWidget(pages_);
         pages_->addWidget(page[i]);
-        pageOf[TavoUnitGraphics::CodecTable()[i]->format] = page[i];
+        pageOf[TavoUnitGraphics::WritableCodecs()[i]->format] = page[i];
     }
 
     const auto colourCheckBox = [](QWidget* parent, const char* name) {
@@ -307,7 +307,7 @@ void TfrmRImgPrm::Fill(const tImageParams& params, const QString& moveHint) {
 }
 
 void TfrmRImgPrm::ViewTabSheet(std::uint8_t saveType) {
-    const auto& table = TavoUnitGraphics::CodecTable();
+    const auto& table = TavoUnitGraphics::WritableCodecs();
     const auto row =
         std::find_if(table.begin(), table.end(), [saveType](const TavoUnitGraphics::tCodec* codec) {
             return codec->saveType == saveType;

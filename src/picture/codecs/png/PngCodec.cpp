@@ -5,6 +5,7 @@
 #include "picture/PictureErrors.h"
 #include "picture/SaveType.h"
 #include "picture/codecs/ColorTransform.h"
+#include "picture/codecs/OnWhite.h"
 #include "picture/codecs/png/PngWriter.h"
 #include "picture/metadata/PhotoMetadata.h"
 
@@ -43,17 +44,6 @@ void readFromMemory(png_structp png, png_bytep out, png_size_t length) {
         png_error(png, "unexpected end of data");
     std::memcpy(out, reader->data->constData() + reader->position, length);
     reader->position += qsizetype(length);
-}
-
-// White under every transparent or half-transparent pixel.
-inline void compositeOnWhite(const png_byte* rgba, uchar* rgb, int width) {
-    for (int x = 0; x < width; ++x, rgba += 4, rgb += 3) {
-        const unsigned a = rgba[3];
-        const unsigned white = 255 * (255 - a);
-        rgb[0] = static_cast<uchar>((rgba[0] * a + white + 127) / 255);
-        rgb[1] = static_cast<uchar>((rgba[1] * a + white + 127) / 255);
-        rgb[2] = static_cast<uchar>((rgba[2] * a + white + 127) / 255);
-    }
 }
 
 // Every chunk has to lie inside the file. Checked before libpng sees the data, so a chunk
@@ -141,7 +131,7 @@ private:
             }
             if (alpha_) {
                 png_read_row(png_, scratch_.data(), nullptr);
-                compositeOnWhite(scratch_.data(), row, width_);
+                CompositeOnWhite(scratch_.data(), row, width_);
             } else {
                 png_read_row(png_, row, nullptr);
             }
@@ -257,7 +247,7 @@ private:
         if (!interlaced_) {
             for (int y = 0; y < height_; ++y) {
                 png_read_row(png_, scratch_.data(), nullptr);
-                compositeOnWhite(scratch_.data(), rgb + qsizetype(y) * stride, width_);
+                CompositeOnWhite(scratch_.data(), rgb + qsizetype(y) * stride, width_);
                 toSrgb(rgb + qsizetype(y) * stride);
                 reportRows(y + 1);
             }
@@ -269,7 +259,7 @@ private:
                 png_read_row(png_, scratch_.data() + rowBytes * std::size_t(y), nullptr);
         png_read_end(png_, nullptr);
         for (int y = 0; y < height_; ++y) {
-            compositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride,
+            CompositeOnWhite(scratch_.data() + rowBytes * std::size_t(y), rgb + qsizetype(y) * stride,
                              width_);
             toSrgb(rgb + qsizetype(y) * stride);
         }

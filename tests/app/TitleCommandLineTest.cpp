@@ -33,6 +33,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, UsageErrors, ::testing::Values(
     UsageCase{"OutputWithTwoInputs", {"-o", "x.png", "a.jpg", "b.jpg"}, "exactly one"},
     UsageCase{"UnknownType", {"--type", "tiff", "-d", "o", "a.jpg"}, "tiff"},
     UsageCase{"TypeFromUnknownExtension", {"-o", "x.tif", "a.jpg"}, "--type"},
+    // WebP is read, not written: no --type, and no output named for it.
+    UsageCase{"AReadOnlyFormatIsNoType", {"--type", "webp", "-d", "o", "a.jpg"}, "(gif, jpeg, bmp or png)"},
+    UsageCase{"TypeFromAReadOnlyFormatsExtension", {"-o", "x.webp", "a.jpg"}, "--type"},
     UsageCase{"AboveAndBelow", {"--above", "--below", "-o", "x.png", "a.jpg"}, "exclude"},
     UsageCase{"BadAlign", {"--align", "middle", "-o", "x.png", "a.jpg"}, "middle"},
     UsageCase{"BadColour", {"--color", "#12345", "-o", "x.png", "a.jpg"}, "--color"},

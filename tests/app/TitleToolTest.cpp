@@ -14,6 +14,7 @@
 #include "support/Pictures.h"
 #include "support/SystemText.h"
 #include "support/TempFolder.h"
+#include "support/WebpFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -78,6 +79,26 @@ protected:
 
     TempFolder folder;
 };
+
+TEST_F(TitleTool, AnAnimatedWebpIsTitledByItsFirstFrameAndTheReportSaysSo) {
+    QImage red(40, 30, QImage::Format_RGB888), blue(40, 30, QImage::Format_RGB888);
+    red.fill(QColor(255, 0, 0));
+    blue.fill(QColor(0, 0, 255));
+    folder.write(QStringLiteral("anim.webp"),
+                 TestWebp::Made(QStringLiteral("img2webp"), {red, blue, red}, {QStringLiteral("-lossless")}));
+    const Result r = run({QStringLiteral("-t"), QStringLiteral("Anim"), QStringLiteral("-o"),
+                          QStringLiteral("out.png"), QStringLiteral("anim.webp")});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QLatin1String("anim.webp: First frame only: an animation of 3 frames")))
+        << r.err.toStdString();
+    const QImage out = LoadPicture(folder.path(QStringLiteral("out.png")));
+    EXPECT_EQ(out.pixelColor(out.width() / 2, out.height() / 2), QColor(255, 0, 0));
+    // --quiet says nothing of it.
+    EXPECT_TRUE(run({QStringLiteral("-t"), QStringLiteral("Anim"), QStringLiteral("--quiet"),
+                     QStringLiteral("--force"), QStringLiteral("-o"), QStringLiteral("out.png"),
+                     QStringLiteral("anim.webp")})
+                    .err.isEmpty());
+}
 
 TEST_F(TitleTool, WritesWhatTheProgramWouldByteForByte) {
     const Result r = run({QStringLiteral("-t"), QStringLiteral("Sea & sky"), QStringLiteral("-o"),

@@ -63,12 +63,13 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
 
 // The dialogs' filters and the command line's names come from the rows, as they read.
 TEST(CodecTable, FiltersAndNamesAreWrittenFromTheRows) {
-    EXPECT_EQ(OpenFilters(), QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp)"),
-                                          QStringLiteral("CompuServe GIF Image   (*.gif)"),
-                                          QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"),
-                                          QStringLiteral("Bitmaps   (*.bmp)"),
-                                          QStringLiteral("Portable Network Graphics   (*.png)"),
-                                          QStringLiteral("WebP Image   (*.webp)")}));
+    EXPECT_EQ(
+        OpenFilters(),
+        QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp)"),
+                     QStringLiteral("CompuServe GIF Image   (*.gif)"),
+                     QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"), QStringLiteral("Bitmaps   (*.bmp)"),
+                     QStringLiteral("Portable Network Graphics   (*.png)"),
+                     QStringLiteral("WebP Image   (*.webp)")}));
     EXPECT_EQ(SaveFilters(),
               QStringList({QStringLiteral("CompuServe GIF Image   (*.gif)"),
                            QStringLiteral("JPEG Image File   (*.jpg)"), QStringLiteral("Bitmaps   (*.bmp)"),

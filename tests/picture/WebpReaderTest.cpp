@@ -44,7 +44,9 @@ TEST(WebpReader, ReadsAsLibwebpsOwnDecoder) {
         {"lossy", TestPictures::Photo(67, 45), {QStringLiteral("-q"), QStringLiteral("80")}},
         {"lossless", TestPictures::Photo(67, 45), {QStringLiteral("-lossless")}},
         {"lossy, transparent", Transparent(64, 40), {QStringLiteral("-q"), QStringLiteral("80")}},
-        {"lossless, transparent", Transparent(64, 40), {QStringLiteral("-lossless"), QStringLiteral("-exact")}},
+        {"lossless, transparent",
+         Transparent(64, 40),
+         {QStringLiteral("-lossless"), QStringLiteral("-exact")}},
     };
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,10 +63,12 @@ TEST(WebpReader, AnAnimationGivesItsFirstFrameAndSaysSo) {
     QImage red(40, 30, QImage::Format_RGB888), blue(40, 30, QImage::Format_RGB888);
     red.fill(QColor(255, 0, 0));
     blue.fill(QColor(0, 0, 255));
-    const QByteArray webp = TestWebp::Made(QStringLiteral("img2webp"), {red, blue}, {QStringLiteral("-lossless")});
+    const QByteArray webp =
+        TestWebp::Made(QStringLiteral("img2webp"), {red, blue}, {QStringLiteral("-lossless")});
     const auto source = PictureSource::fromData(webp, tPictureFormat::Webp);
     ASSERT_EQ(source->notes().size(), 1);
-    EXPECT_TRUE(source->notes().first().contains(QLatin1String("2 frames"))) << source->notes().first().toStdString();
+    EXPECT_TRUE(source->notes().first().contains(QLatin1String("2 frames")))
+        << source->notes().first().toStdString();
     const QImage first = DecodeWhole(*source);
     EXPECT_EQ(first.size(), QSize(40, 30));
     EXPECT_EQ(first.pixelColor(20, 15), QColor(255, 0, 0));
@@ -74,9 +78,9 @@ TEST(WebpReader, AnAnimationGivesItsFirstFrameAndSaysSo) {
 
 TEST(WebpReader, TheContainersExifAndXmpAreTheFilesMetadata) {
     // A camera's EXIF (the metadata fuzzer's seed: its first byte picks the fuzzer's reader).
-    const QByteArray exif =
-        TestWebp::ReadAll(QStringLiteral(ORNALIS_TESTDATA) + QStringLiteral("/metadata-seeds/exif-test1-8.jpg.bin"))
-            .mid(1);
+    const QByteArray exif = TestWebp::ReadAll(QStringLiteral(ORNALIS_TESTDATA) +
+                                              QStringLiteral("/metadata-seeds/exif-test1-8.jpg.bin"))
+                                .mid(1);
     ASSERT_TRUE(exif.startsWith("MM"));
     const QByteArray xmp = "<x:xmpmeta xmlns:x='adobe:ns:meta/'><rdf:RDF "
                            "xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'/></x:xmpmeta>";
@@ -93,7 +97,8 @@ TEST(WebpReader, TheContainersExifAndXmpAreTheFilesMetadata) {
 }
 
 TEST(WebpReader, DamagedFilesAreRefused) {
-    const QByteArray lossy = TestWebp::Cwebp(TestPictures::Photo(64, 48), {QStringLiteral("-q"), QStringLiteral("70")});
+    const QByteArray lossy =
+        TestWebp::Cwebp(TestPictures::Photo(64, 48), {QStringLiteral("-q"), QStringLiteral("70")});
     const QByteArray lossless = TestWebp::Cwebp(TestPictures::Photo(64, 48), {QStringLiteral("-lossless")});
     QByteArray hugeClaim = lossy;
     hugeClaim[4] = '\xF0'; // the RIFF size far past the end
@@ -109,7 +114,8 @@ TEST(WebpReader, DamagedFilesAreRefused) {
 TEST(WebpReader, AWebpIsTitledThroughThePlan) {
     TempFolder folder;
     const QImage picture = TestPictures::Photo(50, 36);
-    const QString input = folder.write(QStringLiteral("photo.webp"), TestWebp::Cwebp(picture, {QStringLiteral("-lossless")}));
+    const QString input =
+        folder.write(QStringLiteral("photo.webp"), TestWebp::Cwebp(picture, {QStringLiteral("-lossless")}));
     tTitlingRequest request;
     request.look.Name = QStringLiteral("Liberation Sans");
     request.look.BorderSize = 3;

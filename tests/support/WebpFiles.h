@@ -31,7 +31,8 @@ inline QByteArray Made(const QString& tool, const QList<QImage>& pictures, const
     }
     const QString out = dir.filePath(QStringLiteral("out.webp"));
     QByteArray err;
-    EXPECT_EQ(TestPictures::Run(tool, options + inputs + QStringList{QStringLiteral("-o"), out}, nullptr, &err), 0)
+    EXPECT_EQ(
+        TestPictures::Run(tool, options + inputs + QStringList{QStringLiteral("-o"), out}, nullptr, &err), 0)
         << tool.toStdString() << ": " << err.toStdString();
     return ReadAll(out);
 }
@@ -54,10 +55,11 @@ inline QByteArray WithChunk(const QByteArray& webp, const char* what, const QByt
         c.write(chunk);
     }
     QByteArray err;
-    EXPECT_EQ(TestPictures::Run(QStringLiteral("webpmux"),
-                                {QStringLiteral("-set"), QLatin1String(what), data, in, QStringLiteral("-o"), out},
-                                nullptr, &err),
-              0)
+    EXPECT_EQ(
+        TestPictures::Run(QStringLiteral("webpmux"),
+                          {QStringLiteral("-set"), QLatin1String(what), data, in, QStringLiteral("-o"), out},
+                          nullptr, &err),
+        0)
         << err.toStdString();
     return ReadAll(out);
 }
@@ -72,8 +74,8 @@ inline QImage DecodedByDwebp(const QByteArray& webp) {
         file.write(webp);
     }
     QByteArray err;
-    EXPECT_EQ(TestPictures::Run(QStringLiteral("dwebp"), {in, QStringLiteral("-pam"), QStringLiteral("-o"), out},
-                                nullptr, &err),
+    EXPECT_EQ(TestPictures::Run(QStringLiteral("dwebp"),
+                                {in, QStringLiteral("-pam"), QStringLiteral("-o"), out}, nullptr, &err),
               0)
         << err.toStdString();
     // PAM: a text header ending in ENDHDR, then RGBA rows.

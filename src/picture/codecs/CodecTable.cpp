@@ -12,7 +12,8 @@ namespace TavoUnitGraphics {
 
 namespace {
 
-constinit const std::array<const tCodec*, 5> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec, &kPngCodec, &kWebpCodec};
+constinit const std::array<const tCodec*, 5> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec, &kPngCodec,
+                                                     &kWebpCodec};
 
 // "*.jpg;*.jpeg", or only the written one's.
 QString Patterns(const tCodec& codec, bool all) {

@@ -112,7 +112,8 @@ private:
         if (!WebPDecodeRGBAInto(bytes(), std::size_t(data_.size()), rgba.data(), rgba.size(), width_ * 4))
             throw NotAPicture(QStringLiteral("WebP: the picture's data is damaged"));
         for (int y = 0; y < height_; ++y)
-            CompositeOnWhite(rgba.data() + std::size_t(y) * std::size_t(width_) * 4, rgb + y * stride, width_);
+            CompositeOnWhite(rgba.data() + std::size_t(y) * std::size_t(width_) * 4, rgb + y * stride,
+                             width_);
     }
 
     // The first frame as the animation shows it: drawn on its canvas.
@@ -123,7 +124,8 @@ private:
         options.color_mode = MODE_RGBA;
         options.use_threads = 0;
         const WebPData webp{bytes(), std::size_t(data_.size())};
-        const std::unique_ptr<WebPAnimDecoder, tAnimationDeleter> decoder(WebPAnimDecoderNew(&webp, &options));
+        const std::unique_ptr<WebPAnimDecoder, tAnimationDeleter> decoder(
+            WebPAnimDecoderNew(&webp, &options));
         uint8_t* canvas = nullptr;
         int timestamp = 0;
         if (!decoder || !WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp) || !canvas)

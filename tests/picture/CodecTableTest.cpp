@@ -53,9 +53,13 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
     EXPECT_EQ(FormatOfExtension(QStringLiteral("a.WebP")), tPictureFormat::Webp);
     EXPECT_EQ(FormatOfSignature(QByteArrayView("RIFF\x10\0\0\0WEBPVP8 ", 16)), tPictureFormat::Webp);
     EXPECT_EQ(FormatOfSignature(QByteArrayView("RIFF\x10\0\0\0WAVEfmt ", 16)), tPictureFormat::Unknown);
-    for (const char* unknown : {"tif", "", "jpe", "gi"})
+    EXPECT_EQ(FormatOfExtension(QStringLiteral("scan.TIF")), tPictureFormat::Tiff);
+    EXPECT_EQ(CodecNamed(QStringLiteral("tiff"))->saveType, 0);
+    for (const char* unknown : {"heic", "", "jpe", "gi"})
         EXPECT_EQ(CodecNamed(QString::fromLatin1(unknown)), nullptr) << unknown;
-    EXPECT_EQ(FormatOfSignature(QByteArrayView("II*\0", 4)), tPictureFormat::Unknown);
+    EXPECT_EQ(FormatOfSignature(QByteArrayView("II*\0", 4)), tPictureFormat::Tiff);
+    EXPECT_EQ(FormatOfSignature(QByteArrayView("MM\0*", 4)), tPictureFormat::Tiff);
+    EXPECT_EQ(FormatOfSignature(QByteArrayView("II\0*", 4)), tPictureFormat::Unknown);
     EXPECT_EQ(CodecOfSaveType(0), nullptr);
     EXPECT_EQ(CodecOfSaveType(5), nullptr);
     EXPECT_TRUE(SaveExtension(5).isEmpty());
@@ -63,13 +67,13 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
 
 // The dialogs' filters and the command line's names come from the rows, as they read.
 TEST(CodecTable, FiltersAndNamesAreWrittenFromTheRows) {
-    EXPECT_EQ(
-        OpenFilters(),
-        QStringList({QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp)"),
-                     QStringLiteral("CompuServe GIF Image   (*.gif)"),
-                     QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"), QStringLiteral("Bitmaps   (*.bmp)"),
-                     QStringLiteral("Portable Network Graphics   (*.png)"),
-                     QStringLiteral("WebP Image   (*.webp)")}));
+    EXPECT_EQ(OpenFilters(),
+              QStringList(
+                  {QStringLiteral("Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp;*.tif;*.tiff)"),
+                   QStringLiteral("CompuServe GIF Image   (*.gif)"),
+                   QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"), QStringLiteral("Bitmaps   (*.bmp)"),
+                   QStringLiteral("Portable Network Graphics   (*.png)"),
+                   QStringLiteral("WebP Image   (*.webp)"), QStringLiteral("TIFF Image   (*.tif;*.tiff)")}));
     EXPECT_EQ(SaveFilters(),
               QStringList({QStringLiteral("CompuServe GIF Image   (*.gif)"),
                            QStringLiteral("JPEG Image File   (*.jpg)"), QStringLiteral("Bitmaps   (*.bmp)"),

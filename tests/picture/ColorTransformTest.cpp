@@ -7,6 +7,9 @@
 
 #include <QByteArray>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -17,6 +20,7 @@
 #include <jpeglib.h>
 #include <lcms2.h>
 #include <png.h>
+#include <tiffio.h>
 #include <zlib.h>
 
 namespace {
@@ -86,6 +90,29 @@ QByteArray jpegOf(const QImage& rgb, const QByteArray& icc) {
     QByteArray bytes(reinterpret_cast<const char*>(out), qsizetype(size));
     std::free(out);
     return bytes;
+}
+
+// An uncompressed RGB TIFF, by libtiff, with the profile in its ICC tag when one is given.
+QByteArray tiffOf(const QImage& rgb, const QByteArray& icc) {
+    QTemporaryDir dir;
+    const QByteArray path = QFile::encodeName(dir.filePath(QStringLiteral("p.tif")));
+    TIFF* tiff = TIFFOpen(path.constData(), "w");
+    EXPECT_NE(tiff, nullptr);
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, std::uint32_t(rgb.width()));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, std::uint32_t(rgb.height()));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+    TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, 16);
+    if (!icc.isEmpty())
+        TIFFSetField(tiff, TIFFTAG_ICCPROFILE, std::uint32_t(icc.size()), icc.constData());
+    for (int y = 0; y < rgb.height(); ++y)
+        TIFFWriteScanline(tiff, const_cast<uchar*>(rgb.constScanLine(y)), std::uint32_t(y), 0);
+    TIFFClose(tiff);
+    QFile file(dir.filePath(QStringLiteral("p.tif")));
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
 }
 
 QByteArray pngOf(const QImage& rgb, const QByteArray& icc) {
@@ -169,6 +196,8 @@ TEST_P(EmbeddedProfiles, ConvertToSrgbAsLittleCmsDoes) {
         switch (c.format) {
         case tPictureFormat::Jpeg:
             return jpegOf(photo, profile);
+        case tPictureFormat::Tiff:
+            return tiffOf(photo.convertToFormat(QImage::Format_RGB888), profile);
         case tPictureFormat::Webp: {
             // libwebp's own tools: the pixels encoded without loss, the profile set by webpmux.
             const QByteArray plain = TestWebp::Cwebp(photo, {QStringLiteral("-lossless")});
@@ -193,7 +222,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedProfiles,
                                            ProfileCase{"DisplayP3Jpeg", displayP3, tPictureFormat::Jpeg},
                                            ProfileCase{"AdobeRgbPng", adobeRgb, tPictureFormat::Png},
                                            ProfileCase{"DisplayP3Png", displayP3, tPictureFormat::Png},
-                                           ProfileCase{"AdobeRgbWebp", adobeRgb, tPictureFormat::Webp}),
+                                           ProfileCase{"AdobeRgbWebp", adobeRgb, tPictureFormat::Webp},
+                                           ProfileCase{"DisplayP3Tiff", displayP3, tPictureFormat::Tiff}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EmbeddedProfiles, ADamagedOrUnsuitableProfileIsIgnored) {

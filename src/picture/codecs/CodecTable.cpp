@@ -4,6 +4,7 @@
 #include "picture/codecs/gif/GifCodec.h"
 #include "picture/codecs/jpeg/JpegCodec.h"
 #include "picture/codecs/png/PngCodec.h"
+#include "picture/codecs/tiff/TiffCodec.h"
 #include "picture/codecs/webp/WebpCodec.h"
 
 #include <QFileInfo>
@@ -12,8 +13,8 @@ namespace TavoUnitGraphics {
 
 namespace {
 
-constinit const std::array<const tCodec*, 5> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec, &kPngCodec,
-                                                     &kWebpCodec};
+constinit const std::array<const tCodec*, 6> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec,
+                                                     &kPngCodec, &kWebpCodec, &kTiffCodec};
 
 // "*.jpg;*.jpeg", or only the written one's.
 QString Patterns(const tCodec& codec, bool all) {
@@ -31,7 +32,7 @@ QString Filter(const tCodec& codec, bool all) {
 
 } // namespace
 
-const std::array<const tCodec*, 5>& CodecTable() {
+const std::array<const tCodec*, 6>& CodecTable() {
     return kCodecs;
 }
 

@@ -1,5 +1,6 @@
 // Photos with an embedded ICC profile (Adobe RGB, Display P3) are read as sRGB; the reference
 // is Little CMS's own transform of the same pixels, computed here from profiles made here.
+#include "picture/codecs/ColorTransform.h"
 #include "picture/PictureSource.h"
 
 #include "support/Pictures.h"
@@ -196,6 +197,22 @@ TEST_P(EmbeddedProfiles, ConvertToSrgbAsLittleCmsDoes) {
         switch (c.format) {
         case tPictureFormat::Jpeg:
             return jpegOf(photo, profile);
+        case tPictureFormat::Heic: {
+            // libheif's own encoder takes the profile from the PNG's iCCP chunk.
+            QTemporaryDir dir;
+            QFile png(dir.filePath(QStringLiteral("in.png")));
+            EXPECT_TRUE(png.open(QIODevice::WriteOnly));
+            png.write(pngOf(photo.convertToFormat(QImage::Format_RGB888), profile));
+            png.close();
+            const QString out = dir.filePath(QStringLiteral("out.heic"));
+            EXPECT_EQ(
+                TestPictures::Run(QStringLiteral("heif-enc"), {QStringLiteral("-q"), QStringLiteral("90"),
+                                                               png.fileName(), QStringLiteral("-o"), out}),
+                0);
+            QFile heic(out);
+            EXPECT_TRUE(heic.open(QIODevice::ReadOnly));
+            return heic.readAll();
+        }
         case tPictureFormat::Tiff:
             return tiffOf(photo.convertToFormat(QImage::Format_RGB888), profile);
         case tPictureFormat::Webp: {
@@ -223,8 +240,29 @@ INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedProfiles,
                                            ProfileCase{"AdobeRgbPng", adobeRgb, tPictureFormat::Png},
                                            ProfileCase{"DisplayP3Png", displayP3, tPictureFormat::Png},
                                            ProfileCase{"AdobeRgbWebp", adobeRgb, tPictureFormat::Webp},
-                                           ProfileCase{"DisplayP3Tiff", displayP3, tPictureFormat::Tiff}),
+                                           ProfileCase{"DisplayP3Tiff", displayP3, tPictureFormat::Tiff},
+                                           ProfileCase{"DisplayP3Heic", displayP3, tPictureFormat::Heic}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Colours stated by primaries and a transfer (an AVIF's or HEIC's nclx box) convert as the
+// profile made of them does; sRGB's own need nothing.
+TEST(EmbeddedProfiles, PrimariesConvertAsTheirProfile) {
+    const QImage raw = TestPictures::Photo(96, 64).convertToFormat(QImage::Format_RGB888);
+    const auto p3 = tColorTransform::ToSrgb(
+        {0.680f, 0.320f, 0.265f, 0.690f, 0.150f, 0.060f, 0.3127f, 0.3290f}, tColorTransform::tTransfer::Srgb);
+    ASSERT_NE(p3, nullptr);
+    QImage converted(raw.size(), QImage::Format_RGB888);
+    for (int y = 0; y < raw.height(); ++y)
+        p3->apply(raw.constScanLine(y), converted.scanLine(y), raw.width());
+    EXPECT_LE(largestDifference(converted, reference(raw, displayP3())), 1);
+    EXPECT_GE(largestDifference(converted, raw), 20);
+    EXPECT_EQ(tColorTransform::ToSrgb({0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.3290f},
+                                      tColorTransform::tTransfer::Srgb),
+              nullptr);
+    EXPECT_NE(tColorTransform::ToSrgb({0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.3290f},
+                                      tColorTransform::tTransfer::Bt709),
+              nullptr);
+}
 
 TEST(EmbeddedProfiles, ADamagedOrUnsuitableProfileIsIgnored) {
     const QImage photo = TestPictures::Photo(40, 30);

@@ -2,6 +2,7 @@
 
 #include "picture/codecs/bmp/BmpCodec.h"
 #include "picture/codecs/gif/GifCodec.h"
+#include "picture/codecs/heif/HeifCodec.h"
 #include "picture/codecs/jpeg/JpegCodec.h"
 #include "picture/codecs/png/PngCodec.h"
 #include "picture/codecs/tiff/TiffCodec.h"
@@ -13,8 +14,8 @@ namespace TavoUnitGraphics {
 
 namespace {
 
-constinit const std::array<const tCodec*, 6> kCodecs{&kGifCodec, &kJpegCodec, &kBmpCodec,
-                                                     &kPngCodec, &kWebpCodec, &kTiffCodec};
+constinit const std::array<const tCodec*, 8> kCodecs{&kGifCodec,  &kJpegCodec, &kBmpCodec,  &kPngCodec,
+                                                     &kWebpCodec, &kTiffCodec, &kHeicCodec, &kAvifCodec};
 
 // "*.jpg;*.jpeg", or only the written one's.
 QString Patterns(const tCodec& codec, bool all) {
@@ -32,7 +33,7 @@ QString Filter(const tCodec& codec, bool all) {
 
 } // namespace
 
-const std::array<const tCodec*, 6>& CodecTable() {
+const std::array<const tCodec*, 8>& CodecTable() {
     return kCodecs;
 }
 

@@ -2,6 +2,7 @@
 
 #include <lcms2.h>
 
+#include <cmath>
 #include <mutex>
 
 namespace TavoUnitGraphics {
@@ -49,6 +50,55 @@ std::unique_ptr<tColorTransform> tColorTransform::ToSrgb(QByteArrayView icc, tIn
     // Perceptual, as the common viewers and Little CMS's own tools take it; the profiles
     // cameras and phones embed (matrix and curves) convert the same with every intent.
     tHandle transform(cmsCreateTransform(source.get(), format, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, 0));
+    if (!transform)
+        return nullptr;
+    return std::unique_ptr<tColorTransform>(new tColorTransform(std::move(transform)));
+}
+
+std::unique_ptr<tColorTransform> tColorTransform::ToSrgb(const tChromaticity& c, tTransfer transfer) {
+    const auto near = [](float a, double b) {
+        return std::abs(a - b) < 0.002;
+    };
+    const bool srgbPrimaries = near(c.redX, 0.64) && near(c.redY, 0.33) && near(c.greenX, 0.30) &&
+                               near(c.greenY, 0.60) && near(c.blueX, 0.15) && near(c.blueY, 0.06) &&
+                               near(c.whiteX, 0.3127) && near(c.whiteY, 0.3290);
+    if (srgbPrimaries && transfer == tTransfer::Srgb)
+        return nullptr;
+    silenceLittleCms();
+    cmsToneCurve* curve = nullptr;
+    switch (transfer) {
+    case tTransfer::Srgb: {
+        const double srgb[5] = {2.4, 1 / 1.055, 0.055 / 1.055, 1 / 12.92, 0.04045};
+        curve = cmsBuildParametricToneCurve(nullptr, 4, srgb);
+        break;
+    }
+    case tTransfer::Bt709: {
+        const double bt709[5] = {1 / 0.45, 1 / 1.099, 0.099 / 1.099, 1 / 4.5, 0.081};
+        curve = cmsBuildParametricToneCurve(nullptr, 4, bt709);
+        break;
+    }
+    case tTransfer::Gamma22:
+        curve = cmsBuildGamma(nullptr, 2.2);
+        break;
+    case tTransfer::Gamma28:
+        curve = cmsBuildGamma(nullptr, 2.8);
+        break;
+    case tTransfer::Linear:
+        curve = cmsBuildGamma(nullptr, 1.0);
+        break;
+    }
+    if (!curve)
+        return nullptr;
+    const cmsCIExyY white{c.whiteX, c.whiteY, 1};
+    const cmsCIExyYTRIPLE primaries{{c.redX, c.redY, 1}, {c.greenX, c.greenY, 1}, {c.blueX, c.blueY, 1}};
+    cmsToneCurve* curves[3] = {curve, curve, curve};
+    const tProfile source(cmsCreateRGBProfile(&white, &primaries, curves));
+    cmsFreeToneCurve(curve);
+    const tProfile srgb(cmsCreate_sRGBProfile());
+    if (!source || !srgb)
+        return nullptr;
+    tHandle transform(
+        cmsCreateTransform(source.get(), TYPE_RGB_8, srgb.get(), TYPE_RGB_8, INTENT_PERCEPTUAL, 0));
     if (!transform)
         return nullptr;
     return std::unique_ptr<tColorTransform>(new tColorTransform(std::move(transform)));

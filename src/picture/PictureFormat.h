@@ -2,7 +2,7 @@
 
 namespace TavoUnitGraphics {
 
-enum class tPictureFormat { Unknown, Gif, Jpeg, Bmp, Png, Webp, Tiff, Heic, Avif };
+enum class tPictureFormat { Unknown, Gif, Jpeg, Bmp, Png, Webp, Tiff, Heic, Avif, Jxl };
 // What a format can do, and how it is told: CodecTable.h.
 
 } // namespace TavoUnitGraphics

@@ -55,7 +55,7 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
     EXPECT_EQ(FormatOfSignature(QByteArrayView("RIFF\x10\0\0\0WAVEfmt ", 16)), tPictureFormat::Unknown);
     EXPECT_EQ(FormatOfExtension(QStringLiteral("scan.TIF")), tPictureFormat::Tiff);
     EXPECT_EQ(CodecNamed(QStringLiteral("tiff"))->saveType, 0);
-    for (const char* unknown : {"jxl", "", "jpe", "gi"})
+    for (const char* unknown : {"bpg", "", "jpe", "gi"})
         EXPECT_EQ(CodecNamed(QString::fromLatin1(unknown)), nullptr) << unknown;
     EXPECT_EQ(FormatOfSignature(QByteArrayView("II*\0", 4)), tPictureFormat::Tiff);
     EXPECT_EQ(FormatOfSignature(QByteArrayView("MM\0*", 4)), tPictureFormat::Tiff);
@@ -69,14 +69,15 @@ TEST(CodecTable, EachRowWritesWhatItsSignatureAndReaderKnowAgain) {
 TEST(CodecTable, FiltersAndNamesAreWrittenFromTheRows) {
     EXPECT_EQ(
         OpenFilters(),
-        QStringList(
-            {QStringLiteral(
-                 "Graphics file (*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif)"),
-             QStringLiteral("CompuServe GIF Image   (*.gif)"),
-             QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"), QStringLiteral("Bitmaps   (*.bmp)"),
-             QStringLiteral("Portable Network Graphics   (*.png)"), QStringLiteral("WebP Image   (*.webp)"),
-             QStringLiteral("TIFF Image   (*.tif;*.tiff)"), QStringLiteral("HEIF Image   (*.heic;*.heif)"),
-             QStringLiteral("AVIF Image   (*.avif)")}));
+        QStringList({QStringLiteral(
+                         "Graphics file "
+                         "(*.gif;*.jpg;*.jpeg;*.bmp;*.png;*.webp;*.tif;*.tiff;*.heic;*.heif;*.avif;*.jxl)"),
+                     QStringLiteral("CompuServe GIF Image   (*.gif)"),
+                     QStringLiteral("JPEG Image File   (*.jpg;*.jpeg)"), QStringLiteral("Bitmaps   (*.bmp)"),
+                     QStringLiteral("Portable Network Graphics   (*.png)"),
+                     QStringLiteral("WebP Image   (*.webp)"), QStringLiteral("TIFF Image   (*.tif;*.tiff)"),
+                     QStringLiteral("HEIF Image   (*.heic;*.heif)"), QStringLiteral("AVIF Image   (*.avif)"),
+                     QStringLiteral("JPEG XL Image   (*.jxl)")}));
     EXPECT_EQ(SaveFilters(),
               QStringList({QStringLiteral("CompuServe GIF Image   (*.gif)"),
                            QStringLiteral("JPEG Image File   (*.jpg)"), QStringLiteral("Bitmaps   (*.bmp)"),

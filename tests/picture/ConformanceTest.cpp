@@ -97,7 +97,7 @@ TEST_P(Conformance, EveryFileGivesItsExpectedOutcome) {
 INSTANTIATE_TEST_SUITE_P(Suites, Conformance,
                          ::testing::Values("pngsuite", "libpng-testpngs", "bmpsuite",
                                            "libjpeg-turbo-testimages", "libjpeg-turbo-bugs", "afl-testcases",
-                                           "giflib", "wuffs", "pillow", "webp", "tiff", "heif"),
+                                           "giflib", "wuffs", "pillow", "webp", "tiff", "heif", "jxl"),
                          [](const auto& info) {
                              std::string name = info.param;
                              for (char& c : name)

@@ -5,6 +5,7 @@
 #include "picture/codecs/CodecTable.h"
 
 #include "support/Pictures.h"
+#include "support/ResourceLimits.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,6 +15,7 @@
 namespace {
 
 using namespace TavoUnitGraphics;
+using TestLimits::tOutcome;
 
 QString DataFile(const char* name) {
     return QStringLiteral(ORNALIS_TESTDATA) + QStringLiteral("/heif/") + QLatin1String(name);
@@ -71,6 +73,22 @@ TEST(HeifReader, TheExifBlockIsTheFilesExif) {
     EXPECT_TRUE(exif.startsWith("II*") || exif.startsWith("MM")) << exif.left(8).toHex().toStdString();
     EXPECT_TRUE(exif.contains("Ornalis"));
     EXPECT_TRUE(PictureSource::open(DataFile("lossy.heic"))->metadata().exif.isEmpty());
+}
+
+// A picture decodes no larger than it says it is: a grid (or a stream) that claims more is
+// refused before the library takes the memory for it.
+TEST(HeifReader, AGridClaimingMoreThanItsPictureCostsNothing) {
+    if (TestLimits::kSanitized)
+        GTEST_SKIP() << "the sanitizers reserve terabytes of address space: the normal build runs this";
+    const tOutcome outcome = TestLimits::RunWithin({256 << 20, 0}, [] {
+        try {
+            LoadPicture(DataFile("grid-claims-16384.heic"));
+        } catch (const NotAPicture&) {
+            return true;
+        }
+        return false;
+    });
+    EXPECT_EQ(outcome, tOutcome::Done);
 }
 
 TEST(HeifReader, DamagedFilesAreRefused) {

@@ -4,6 +4,7 @@
 #include "picture/codecs/gif/GifCodec.h"
 #include "picture/codecs/heif/HeifCodec.h"
 #include "picture/codecs/jpeg/JpegCodec.h"
+#include "picture/codecs/jxl/JxlCodec.h"
 #include "picture/codecs/png/PngCodec.h"
 #include "picture/codecs/tiff/TiffCodec.h"
 #include "picture/codecs/webp/WebpCodec.h"
@@ -14,8 +15,9 @@ namespace TavoUnitGraphics {
 
 namespace {
 
-constinit const std::array<const tCodec*, 8> kCodecs{&kGifCodec,  &kJpegCodec, &kBmpCodec,  &kPngCodec,
-                                                     &kWebpCodec, &kTiffCodec, &kHeicCodec, &kAvifCodec};
+constinit const std::array<const tCodec*, 9> kCodecs{&kGifCodec,  &kJpegCodec, &kBmpCodec,
+                                                     &kPngCodec,  &kWebpCodec, &kTiffCodec,
+                                                     &kHeicCodec, &kAvifCodec, &kJxlCodec};
 
 // "*.jpg;*.jpeg", or only the written one's.
 QString Patterns(const tCodec& codec, bool all) {
@@ -33,7 +35,7 @@ QString Filter(const tCodec& codec, bool all) {
 
 } // namespace
 
-const std::array<const tCodec*, 8>& CodecTable() {
+const std::array<const tCodec*, 9>& CodecTable() {
     return kCodecs;
 }
 

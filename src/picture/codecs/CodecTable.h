@@ -14,7 +14,7 @@ namespace TavoUnitGraphics {
 
 // Every format, in the order the dialogs list them: the save dialog's four first. A new format is
 // a folder of its own (its reader, its writer where it has one, and its row) and a line here.
-const std::array<const tCodec*, 8>& CodecTable();
+const std::array<const tCodec*, 9>& CodecTable();
 // The rows with a writer, in the same order: the save dialog's types.
 const std::vector<const tCodec*>& WritableCodecs();
 

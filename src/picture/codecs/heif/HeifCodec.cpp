@@ -9,6 +9,7 @@
 
 #include <QtEndian>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -24,6 +25,11 @@ namespace {
 // The widest and tallest picture the library is asked to open (its own limit is in pixels a
 // side): 2^31 pixels at the most, as every reader.
 constexpr int kMaxSide = 46340;
+// What the library may decode of a picture beside its stated size: the tiles of a small one
+// (often 512 a side) and the coding's padding. A damaged file's grid or stream may claim far more
+// than its picture (16384 x 12288 for a 64 x 48 one, 1.2 GB in 782 bytes): refused before it is
+// allocated.
+constexpr int kDecodedSideAllowance = 4096;
 
 struct tContextDeleter {
     void operator()(heif_context* context) const { heif_context_free(context); }
@@ -87,6 +93,8 @@ public:
         if (width <= 0 || height <= 0)
             throw NotAPicture(QStringLiteral("HEIF: no picture of a size it can have"));
         size_ = QSize(width, height);
+        heif_context_set_maximum_image_size_limit(
+            context_.get(), std::min(kMaxSide, std::max({width, height, kDecodedSideAllowance}) + 1));
         alpha_ = heif_image_handle_has_alpha_channel(handle);
         premultiplied_ = heif_image_handle_is_premultiplied_alpha(handle);
         for (const QByteArray& block : BlocksOf(handle, "Exif"))

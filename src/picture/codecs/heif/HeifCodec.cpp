@@ -161,9 +161,11 @@ private:
             return;
         }
         heif_color_profile_nclx* stated = nullptr;
-        if (heif_image_handle_get_nclx_color_profile(handle_.get(), &stated).code != heif_error_Ok || !stated)
-            return;
+        const heif_error error = heif_image_handle_get_nclx_color_profile(handle_.get(), &stated);
+        // Ours also when the library refuses what it read (a primaries' number it does not know).
         const std::unique_ptr<heif_color_profile_nclx, tNclxDeleter> nclx(stated);
+        if (error.code != heif_error_Ok || !nclx)
+            return;
         // Primaries left open (most files): sRGB's.
         if (nclx->color_primaries == heif_color_primaries_unspecified || nclx->color_primary_white_y <= 0)
             return;

@@ -172,15 +172,6 @@ QImage reference(const QImage& raw, const QByteArray& icc) {
     return out;
 }
 
-int largestDifference(const QImage& a, const QImage& b) {
-    EXPECT_EQ(a.size(), b.size());
-    int worst = 0;
-    for (int y = 0; y < std::min(a.height(), b.height()); ++y)
-        for (int x = 0; x < std::min(a.width(), b.width()) * 3; ++x)
-            worst = std::max(worst, std::abs(int(a.constScanLine(y)[x]) - int(b.constScanLine(y)[x])));
-    return worst;
-}
-
 struct ProfileCase {
     const char* name;
     QByteArray (*profile)();
@@ -229,9 +220,9 @@ TEST_P(EmbeddedProfiles, ConvertToSrgbAsLittleCmsDoes) {
     EXPECT_EQ(PictureSource::fromData(file(icc), c.format)->metadata().icc, icc);
 
     const QImage expected = reference(raw, icc);
-    EXPECT_LE(largestDifference(converted, expected), 1);
+    EXPECT_LE(TestPictures::LargestDifference(converted, expected), 1);
     // and the profile really moved the colours: a wide gamut's saturated pixels change a lot.
-    EXPECT_GE(largestDifference(converted, raw), 20);
+    EXPECT_GE(TestPictures::LargestDifference(converted, raw), 20);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EmbeddedProfiles,
@@ -254,8 +245,8 @@ TEST(EmbeddedProfiles, PrimariesConvertAsTheirProfile) {
     QImage converted(raw.size(), QImage::Format_RGB888);
     for (int y = 0; y < raw.height(); ++y)
         p3->apply(raw.constScanLine(y), converted.scanLine(y), raw.width());
-    EXPECT_LE(largestDifference(converted, reference(raw, displayP3())), 1);
-    EXPECT_GE(largestDifference(converted, raw), 20);
+    EXPECT_LE(TestPictures::LargestDifference(converted, reference(raw, displayP3())), 1);
+    EXPECT_GE(TestPictures::LargestDifference(converted, raw), 20);
     EXPECT_EQ(tColorTransform::ToSrgb({0.64f, 0.33f, 0.30f, 0.60f, 0.15f, 0.06f, 0.3127f, 0.3290f},
                                       tColorTransform::tTransfer::Srgb),
               nullptr);

@@ -35,17 +35,6 @@ QImage DecodedByHeifConvert(const QString& file) {
     return image.convertToFormat(QImage::Format_RGB888);
 }
 
-int LargestDifference(const QImage& a, const QImage& b) {
-    EXPECT_EQ(a.size(), b.size());
-    if (a.size() != b.size())
-        return 255;
-    int worst = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int i = 0; i < a.width() * 3; ++i)
-            worst = std::max(worst, std::abs(int(a.constScanLine(y)[i]) - int(b.constScanLine(y)[i])));
-    return worst;
-}
-
 TEST(HeifReader, ReadsAsLibheifsOwnTool) {
     struct tCase {
         const char* file;
@@ -62,7 +51,8 @@ TEST(HeifReader, ReadsAsLibheifsOwnTool) {
         QFile file(DataFile(c.file));
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(FormatOfSignature(file.read(64)), c.format);
-        EXPECT_LE(LargestDifference(LoadPicture(DataFile(c.file)), DecodedByHeifConvert(DataFile(c.file))),
+        EXPECT_LE(TestPictures::LargestDifference(LoadPicture(DataFile(c.file)),
+                                                  DecodedByHeifConvert(DataFile(c.file))),
                   c.tolerance);
     }
 }

@@ -349,14 +349,6 @@ QImage shown(const QImage& stored, int orientation) {
     }
 }
 
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width() * 3; ++x)
-            largest = std::max(largest, std::abs(int(a.constScanLine(y)[x]) - b.constScanLine(y)[x]));
-    return largest;
-}
-
 struct tTurn {
     const char* name;
     int orientation;
@@ -437,7 +429,7 @@ TEST_P(LosslessJpegTurned, TheBlocksAreTurnedAsTheOrientationShowsThePicture) {
     const QRect whole(jpeg.lead(), QSize(result.width() / mcu.width() * mcu.width(),
                                          result.height() / mcu.height() * mcu.height()));
     EXPECT_EQ(result.rect().intersected(whole), whole);
-    EXPECT_LE(largestDifference(result.copy(whole), expected.copy(whole)), 3);
+    EXPECT_LE(TestPictures::LargestDifference(result.copy(whole), expected.copy(whole)), 3);
     // A partial MCU, encoded again with the border, is what the ordinary path makes of the
     // decoded picture there with the same tables and sampling, within JPEG's tolerance (an odd
     // border mixes its colour into the first column's chroma in both); one taken from the wrong

@@ -20,18 +20,6 @@ QString DataFile(const char* name) {
     return QStringLiteral(ORNALIS_TESTDATA) + QStringLiteral("/tiff/") + QLatin1String(name);
 }
 
-int LargestDifference(const QImage& a, const QImage& b) {
-    EXPECT_EQ(a.size(), b.size());
-    if (a.size() != b.size())
-        return 255;
-    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
-    int worst = 0;
-    for (int row = 0; row < x.height(); ++row)
-        for (int i = 0; i < x.width() * 3; ++i)
-            worst = std::max(worst, std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i])));
-    return worst;
-}
-
 // The source picture on white, as the program lays transparency.
 QImage OnWhite(const QImage& picture) {
     QImage white(picture.size(), QImage::Format_RGB888);
@@ -59,17 +47,17 @@ TEST(TiffReader, EachLayoutReadsAsThePictureItWasMadeFrom) {
     for (const tCase& c : cases) {
         SCOPED_TRACE(c.file);
         const QImage read = LoadPicture(DataFile(c.file));
-        EXPECT_LE(LargestDifference(read, c.expected), c.tolerance);
+        EXPECT_LE(TestPictures::LargestDifference(read, c.expected), c.tolerance);
     }
     // 16 colours of the photograph: each pixel one of a palette near it.
-    EXPECT_LE(LargestDifference(LoadPicture(DataFile("palette.tif")), photo), 64);
+    EXPECT_LE(TestPictures::LargestDifference(LoadPicture(DataFile("palette.tif")), photo), 64);
 }
 
 TEST(TiffReader, TheOrientationTagTurnsThePicture) {
     const QImage photo = LoadPicture(DataFile("photo.png"));
     const QImage turned = LoadPicture(DataFile("turned6.tif")); // 6: stored turned a quarter left
     EXPECT_EQ(turned.size(), photo.size().transposed());
-    EXPECT_EQ(LargestDifference(turned, photo.transformed(QTransform().rotate(90))), 0);
+    EXPECT_EQ(TestPictures::LargestDifference(turned, photo.transformed(QTransform().rotate(90))), 0);
 }
 
 TEST(TiffReader, AnUprightFileStreamsABandOfRowsAtATime) {

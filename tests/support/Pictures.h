@@ -4,7 +4,11 @@
 #include <QProcess>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+
+#include <gtest/gtest.h>
 
 // Pictures made inside the tests, and ways to compare them.
 namespace TestPictures {
@@ -33,6 +37,20 @@ inline QImage Flat(int width, int height) {
         for (int x = 0; x < width; ++x)
             image.setPixel(x, y, colors[(x / 16 + y / 16) % 4]);
     return image;
+}
+
+// The largest difference of one channel of one pixel between two pictures (of RGB888 once
+// converted); 255 where their sizes differ, which is a failure too.
+inline int LargestDifference(const QImage& a, const QImage& b) {
+    EXPECT_EQ(a.size(), b.size());
+    if (a.size() != b.size())
+        return 255;
+    const QImage x = a.convertToFormat(QImage::Format_RGB888), y = b.convertToFormat(QImage::Format_RGB888);
+    int worst = 0;
+    for (int row = 0; row < x.height(); ++row)
+        for (int i = 0; i < x.width() * 3; ++i)
+            worst = std::max(worst, std::abs(int(x.constScanLine(row)[i]) - int(y.constScanLine(row)[i])));
+    return worst;
 }
 
 inline double Psnr(const QImage& a, const QImage& b) {

@@ -57,6 +57,12 @@ TEST(PicturePreview, ShowsTheChosenPictureAndItsSizeAndNothingForAFileThatDoesNo
     const QPixmap shown = picture->pixmap();
     EXPECT_EQ(shown.size(), QSize(160, 120)); // scaled to fit, the sides kept in proportion
 
+    // A format Qt has no reader for: the program's own reads it.
+    emit dialog.currentChanged(QStringLiteral(ORNALIS_TESTDATA) + QStringLiteral("/jxl/lossy.jxl"));
+    EXPECT_TRUE(eventually([&] { return size->text() == QStringLiteral("64 x 48"); }))
+        << size->text().toStdString();
+    EXPECT_EQ(picture->pixmap().size(), QSize(64, 48)); // small: as it is
+
     emit dialog.currentChanged(broken);
     EXPECT_TRUE(eventually([&] { return size->text().isEmpty(); })) << size->text().toStdString();
     EXPECT_TRUE(picture->pixmap().isNull());

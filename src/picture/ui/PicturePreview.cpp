@@ -1,5 +1,7 @@
 #include "picture/ui/PicturePreview.h"
 
+#include "picture/PictureSource.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -8,14 +10,34 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <exception>
 #include <memory>
 
 namespace {
 
 constexpr int kSide = 160;
+// The program's own readers serve the formats Qt has none for (HEIC, AVIF, JPEG XL), on pictures
+// small enough to decode while the user waits; larger ones show no preview.
+constexpr qint64 kMaxOwnPreviewPixels = qint64(12) << 20;
+
+// The picture by the program's own reader, within that size; null where it does not read.
+QImage ReadByOurReader(const QString& path, QSize& natural) {
+    try {
+        const auto source = TavoUnitGraphics::PictureSource::open(path);
+        natural = source->size();
+        if (qint64(natural.width()) * natural.height() > kMaxOwnPreviewPixels)
+            return {};
+        // As Qt's readers scale: down to the preview's side, never up.
+        return TavoUnitGraphics::DecodeWhole(*source).scaled(
+            natural.scaled(QSize(kSide, kSide), Qt::KeepAspectRatio).boundedTo(natural),
+            Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    } catch (const std::exception&) {
+        return {};
+    }
+}
 
 // Only a look at the file: Qt's readers, scaled while decoding where the format allows it
-// (JPEG), and nothing at all for a file that does not read.
+// (JPEG), else the program's own, and nothing at all for a file that does not read.
 void showPreview(QLabel& picture, QLabel& size, const QString& path) {
     picture.clear();
     size.clear();
@@ -23,11 +45,14 @@ void showPreview(QLabel& picture, QLabel& size, const QString& path) {
         return;
     QImageReader reader(path);
     reader.setAutoTransform(true);
-    const QSize natural = reader.size();
-    if (!natural.isValid())
-        return;
-    reader.setScaledSize(natural.scaled(QSize(kSide, kSide), Qt::KeepAspectRatio).boundedTo(natural));
-    const QImage image = reader.read();
+    QSize natural = reader.size();
+    QImage image;
+    if (natural.isValid()) {
+        reader.setScaledSize(natural.scaled(QSize(kSide, kSide), Qt::KeepAspectRatio).boundedTo(natural));
+        image = reader.read();
+    }
+    if (image.isNull())
+        image = ReadByOurReader(path, natural);
     if (image.isNull())
         return;
     picture.setPixmap(QPixmap::fromImage(image));
